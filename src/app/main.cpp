@@ -1,0 +1,47 @@
+#include "base/Separators.h"
+#include "cli/Commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "KVX Reader 1.5.705\n"
+    "\n"
+    "Usage:\n"
+    "  kvxreader info TESTFILE... [--header-row N] [--decimal-separator C]\n"
+    "      Load test files and print their channels, units, extremes and header items.\n"
+    "  kvxreader eval EXPRESSION [--test FILE]... [--test-index T] [--row R]\n"
+    "                 [--decimal-separator C]\n"
+    "      Compile an expression with the channel functions CHN and SCHN over the\n"
+    "      loaded tests and print its value type and value.\n"
+    "  kvxreader --help | --version\n"
+    "\n"
+    "Test files are loaded in automatic mode (line 1 gives the line of the channel\n"
+    "names) unless --header-row N names that line. --decimal-separator overrides the\n"
+    "decimal separator of the user's locale for the process.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    kvx::base::initSeparatorsFromLocale();
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+        std::strcmp(argv[1], "help") == 0) {
+        std::cout << kUsage;
+        return argc < 2 ? 1 : 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "KVX Reader 1.5.705\n";
+        return 0;
+    }
+    const std::string command = argv[1];
+    kvx::cli::Arguments args(argv + 2, argv + argc);
+    if (command == "info")
+        return kvx::cli::runInfo(args, std::cout, std::cerr);
+    if (command == "eval")
+        return kvx::cli::runEval(args, std::cout, std::cerr);
+    std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";
+    return 2;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kvx::cli {
+
+// The headless subcommands of kvxreader. Each takes the arguments after its
+// own name, prints plain text and returns the process exit code.
+using Arguments = std::vector<std::string>;
+
+int runInfo(const Arguments& args, std::ostream& out, std::ostream& err);
+int runEval(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// Shared option: "--decimal-separator C" sets the system decimal separator
+// for the process. Removes the option from args; false (with a message on
+// err) when its value is missing or not one character.
+bool takeDecimalSeparatorOption(Arguments& args, std::ostream& err);
+
+} // namespace kvx::cli
