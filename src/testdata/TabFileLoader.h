@@ -1,0 +1,71 @@
+#pragma once
+
+#include "testdata/TDatabuffer.h"
+#include "testdata/TdataProva.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kvx::testdata {
+
+// The two settings that choose the line of the channel names: LoadingType 1
+// (automatic) reads it from the first field of line 1, LoadingType 0
+// (addressed) takes HeaderRow.
+struct LoadingSettings {
+    std::uint8_t LoadingType = 1;
+    std::int32_t HeaderRow = 0;
+};
+
+// Where a row lies in a test file: X is the 1-based column of channel 0 (0 and
+// 1 both mean the first field), Y the 1-based line number.
+struct FilePosition {
+    int X = 0;
+    int Y = 0;
+};
+
+// Receives the progress of the data step in bytes of line text.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void setMaximum(std::int64_t bytes) = 0;
+    virtual void advance(std::int64_t bytes) = 0;
+};
+
+// The text before the first tab and the text after it; without a tab, the
+// whole line and an empty rest.
+std::pair<std::string_view, std::string_view> SplitFirstField(std::string_view line);
+// The number of tabs, plus 1 when text follows the last tab (or the line has
+// no tab and is not empty).
+int FieldCount(std::string_view line);
+
+// The line of the channel names: HeaderRow in addressed mode (the file is not
+// opened), otherwise the first field of line 1 as an integer, 1 when it is
+// not one. False when the file cannot be opened or read.
+bool ReadNameLine(const std::string& path, const LoadingSettings& settings, std::int32_t& n);
+// The number of vectors a test needs: the field count of line y minus x plus
+// 1 (a line past the end of the file reads as empty). False when the file
+// cannot be read or the number is not positive.
+bool CountTestVectors(int x, int y, const std::string& path, int& v);
+// Fills test, whose vectors already exist: header items from the lines above
+// the name line, names, units, then the data rows from the data position to
+// the end of the file, ComputeMinMax, and names and units fitted to the
+// channel count. The file is read once. progress may be null.
+void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units,
+              const std::string& path, TdataProva& test, FilePosition data);
+// Reads one file with explicit positions in one pass: counts the vectors on
+// the data line, adds the test to set, fills it and sets its FileName.
+// False (no test added) when the file cannot be read or the count is not
+// positive.
+bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names,
+                FilePosition units, FilePosition data, ProgressSink* progress);
+// Loads the files in normal mode, one test per file that loads; files that
+// cannot be read are skipped silently. Returns the number of tests added.
+int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths,
+                  ProgressSink* progress, const LoadingSettings& settings);
+// Loads one file in normal mode into an empty set (the test becomes test 0).
+bool LoadSingleTest(TDatabuffer& set, const std::string& path, const LoadingSettings& settings);
+
+} // namespace kvx::testdata

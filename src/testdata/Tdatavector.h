@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base/ByteReader.h"
+#include "base/ByteWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::testdata {
+
+// One channel of a test: an ordered list of value texts, kept byte for byte as
+// read, plus the extremes MaxValue/MinValue (plain numbers in the channel's
+// unit). Texts become numbers only when a number is asked for.
+//
+// The texts live in one character buffer per channel, addressed by 32-bit
+// offsets; a replaced text is appended at the end of the buffer and the old
+// bytes are reclaimed when they outweigh the live ones.
+class Tdatavector {
+public:
+    double MaxValue = 0;
+    double MinValue = 0;
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    // Removes texts from the end until n remain (n below 0 counts as 0), or
+    // appends the text "0" until there are n.
+    void SetCount(int n);
+
+    // Index errors throw std::out_of_range("List index out of bounds (i)").
+    std::string ValueText(int i) const;
+    // The same text without a copy; valid until the vector changes.
+    std::string_view ValueTextView(int i) const;
+    // Replaces the text at i and extends the extremes with its number.
+    void SetValueText(int i, std::string_view s);
+    // The value at i as a number with the system decimal separator. When the
+    // text holds the other separator instead, the whole vector is converted
+    // to the system separator first (and FileDecimalSeparator records the
+    // other one). Texts that are not numbers read as 0.
+    double ValueAsNumber(int i);
+    // Stores x in the general number format and extends the extremes with it.
+    void SetValueNumber(int i, double x);
+    // Appends a text; the extremes are left alone.
+    void Append(std::string_view s);
+    // Appends a text; the first text of an empty vector sets both extremes,
+    // later ones extend them (texts that are not numbers leave them alone).
+    void AppendTracked(std::string_view s);
+    // Recomputes both extremes with the strict conversion: when any text is
+    // not a number, both become 0; an empty vector has both at 0.
+    void ComputeMinMax();
+    // Index of the value closest to x, the first on ties; 0 when empty. A
+    // text that is not a number ends the search.
+    int NearestIndex(double x) const;
+    // Replaces every FileDecimalSeparator by the system separator in every
+    // text, when the two differ.
+    void ConvertSeparator();
+    // Replaces the texts by those of v through the vector record (so the
+    // separator conversion of reading applies), then ComputeMinMax.
+    void CopyFrom(const Tdatavector& v);
+
+    // The vector record of the test data block: a 32-bit count and that many
+    // short strings (texts cut to 255 characters).
+    void WriteTo(base::ByteWriter& out) const;
+    // Reads a vector record; the reader's error is sticky and the caller
+    // checks in.ok(). Texts read before an error stay; the rest read "0".
+    void ReadFrom(base::ByteReader& in);
+
+    // Swaps the texts at i and j without touching the extremes.
+    void SwapTexts(int i, int j);
+    // Makes room for texts expected to be appended (counts and bytes).
+    void Reserve(std::size_t count, std::size_t bytes);
+    // The strict conversion of the text at i (system separator, no fallback).
+    bool TryNumber(int i, double& value) const;
+
+private:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+
+    void checkIndex(int i) const;
+    Entry store(std::string_view s);
+    void extendExtremes(double value);
+    void compactIfWasteful();
+
+    std::vector<char> m_chars;
+    std::vector<Entry> m_entries;
+    std::size_t m_liveBytes = 0;
+};
+
+} // namespace kvx::testdata
