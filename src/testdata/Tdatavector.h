@@ -67,6 +67,11 @@ public:
 
     // Swaps the texts at i and j without touching the extremes.
     void SwapTexts(int i, int j);
+    // Replaces the text at i without touching the extremes.
+    void ReplaceText(int i, std::string_view s);
+    // Reorders the texts: position i takes the text at from[i] (extremes
+    // untouched); from must hold Count() valid positions.
+    void Permute(const std::vector<int>& from);
     // Makes room for texts expected to be appended (counts and bytes).
     void Reserve(std::size_t count, std::size_t bytes);
     // The strict conversion of the text at i (system separator, no fallback).

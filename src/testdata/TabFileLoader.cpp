@@ -1,0 +1,435 @@
+#include "testdata/TabFileLoader.h"
+
+#include "testdata/TextLineReader.h"
+
+#include "base/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+namespace kvx::testdata {
+
+namespace {
+
+// Filler for channels without a name or a unit.
+constexpr const char* kMissingLabel = "?????";
+// Progress is passed on in steps of about this many bytes of line text.
+constexpr std::int64_t kProgressStepBytes = std::int64_t{1} << 20;
+
+// Calls f(column, field) for every field of a line, columns 1-based, as long
+// as f returns true.
+template <class F>
+void forEachField(std::string_view line, F&& f) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    int column = 1;
+    for (;;) {
+        const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+        if (!tab && p == end)
+            return;  // no field after a final tab, none in an empty line
+        const char* fieldEnd = tab ? tab : end;
+        if (!f(column, std::string_view(p, static_cast<std::size_t>(fieldEnd - p))))
+            return;
+        if (!tab)
+            return;
+        p = tab + 1;
+        ++column;
+    }
+}
+
+bool isBlankField(std::string_view field) {
+    // Trimming removes blanks and control characters at both ends.
+    for (char c : field)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+void appendFields(std::string_view line, int firstColumn, std::vector<std::string>& texts) {
+    forEachField(line, [&](int column, std::string_view field) {
+        if (column >= firstColumn)
+            texts.emplace_back(field);
+        return true;
+    });
+}
+
+void appendHeaderItems(std::string_view line, std::int64_t row, std::vector<std::string>& items) {
+    forEachField(line, [&](int column, std::string_view field) {
+        if (!isBlankField(field)) {
+            std::string item = std::to_string(column);
+            item += ',';
+            item += std::to_string(row);
+            item += '#';
+            item.append(field);
+            items.push_back(std::move(item));
+        }
+        return true;
+    });
+}
+
+void fitToCount(std::vector<std::string>& texts, int count) {
+    const std::size_t target = static_cast<std::size_t>(std::max(count, 0));
+    if (texts.size() > target)
+        texts.resize(target);
+    while (texts.size() < target)
+        texts.emplace_back(kMissingLabel);
+}
+
+// The column of channel 0 as a 1-based field number: 0 and 1 both mean the
+// first field; a negative column is taken as 0.
+int firstColumnOf(int x) { return std::max(x, 1); }
+
+// The vector count for a data line: its field count minus X plus 1.
+std::int64_t vectorCountFor(std::string_view line, int x) {
+    return static_cast<std::int64_t>(FieldCount(line)) - std::max(x, 0) + 1;
+}
+
+// Batches the progress of the data step: every line advances it by its
+// length in characters.
+class ProgressBatch {
+public:
+    explicit ProgressBatch(ProgressSink* sink) : m_sink(sink) {}
+    ~ProgressBatch() { flush(); }
+    void add(std::size_t bytes) {
+        if (!m_sink)
+            return;
+        m_pending += static_cast<std::int64_t>(bytes);
+        if (m_pending >= kProgressStepBytes)
+            flush();
+    }
+    void flush() {
+        if (m_sink && m_pending > 0)
+            m_sink->advance(m_pending);
+        m_pending = 0;
+    }
+
+private:
+    ProgressSink* m_sink;
+    std::int64_t m_pending = 0;
+};
+
+// Where the parts of a test lie, line numbers 1-based (64-bit, so that a name
+// line near the 32-bit limit plus 3 cannot overflow).
+struct Layout {
+    std::int64_t nameLine = 0;
+    std::int64_t unitLine = 0;
+    std::int64_t dataLine = 0;
+    int nameColumn = 0;
+    int unitColumn = 0;
+    int dataColumn = 0;
+};
+
+Layout normalLayout(std::int64_t n) {
+    Layout layout;
+    layout.nameLine = n;
+    layout.unitLine = n + 1;
+    layout.dataLine = n + 3;
+    return layout;
+}
+
+// One pass over a test file that does the work of the loader's steps (name
+// line, vector count, header items, names, units, data) in the order the
+// lines come, with the same results as reading the file once per step.
+class TestFileScan {
+public:
+    enum class NameLine { Given, FromFirstLine };
+
+    TestFileScan(const std::string& path, ProgressSink* progress) : m_path(path), m_progress(progress) {}
+
+    // Loads into an existing test (the loader's LoadTest).
+    void loadInto(TdataProva& test, const Layout& layout) {
+        m_layout = layout;
+        m_test = &test;
+        if (!m_reader.open(m_path)) {
+            finishNamesAndUnits();
+            return;
+        }
+        if (m_progress)
+            m_progress->setMaximum(m_reader.fileSize());
+        run();
+    }
+
+    // Counts the vectors on the data line, adds the test to set when the
+    // count is positive and fills it. False when no test was added.
+    bool loadNew(TDatabuffer& set, NameLine nameLine, const Layout& layout) {
+        m_layout = layout;
+        m_set = &set;
+        m_nameLineFromFile = nameLine == NameLine::FromFirstLine;
+        if (!m_reader.open(m_path))
+            return false;
+        if (m_progress)
+            m_progress->setMaximum(m_reader.fileSize());
+        run();
+        if (!m_test)
+            return false;
+        m_test->FileName = m_path.substr(0, 255);
+        return true;
+    }
+
+private:
+    void run() {
+        ProgressBatch progress(m_progress);
+        std::int64_t lineNumber = 0;
+        bool reachedEnd = false;
+        try {
+            if (!m_nameLineFromFile && !m_set)
+                prepareTest();
+            else if (!m_nameLineFromFile && m_layout.dataLine <= 0 && !createTest(std::string_view()))
+                return;
+            for (;;) {
+                std::string_view line;
+                const TextLineReader::Status status = m_reader.next(line);
+                if (status == TextLineReader::Status::Error)
+                    break;
+                if (status == TextLineReader::Status::End) {
+                    reachedEnd = true;
+                    break;
+                }
+                ++lineNumber;
+                progress.add(line.size());
+                if (lineNumber == 1 && m_nameLineFromFile) {
+                    m_layout = normalLayout(nameLineOf(line));
+                    m_nameLineFromFile = false;
+                    if (m_layout.dataLine <= 0 && !createTest(std::string_view()))
+                        return;
+                }
+                if (!handleLine(lineNumber, line))
+                    return;
+            }
+        } catch (const std::bad_alloc&) {
+            // Too large to hold: the step ends like a read error.
+        } catch (const std::length_error&) {
+        }
+        if (reachedEnd) {
+            if (m_nameLineFromFile) {
+                // An empty file: line 1 reads as empty.
+                m_layout = normalLayout(nameLineOf(std::string_view()));
+                m_nameLineFromFile = false;
+            }
+            // The data line lies past the end of the file: it reads as empty.
+            if (!m_test && m_set && !createTest(std::string_view()))
+                return;
+            if (m_test)
+                m_test->ComputeMinMax();
+        } else if (!m_test) {
+            return;  // a read error before the vector count was known
+        }
+        finishNamesAndUnits();
+    }
+
+    static std::int64_t nameLineOf(std::string_view firstLine) {
+        std::int32_t n;
+        if (!base::parseInteger(SplitFirstField(firstLine).first, n))
+            n = 1;
+        return n;
+    }
+
+    // False when the vector count is not positive (no test is added).
+    bool createTest(std::string_view countLine) {
+        const std::int64_t vectors = vectorCountFor(countLine, m_layout.dataColumn);
+        if (vectors <= 0 || vectors > std::numeric_limits<int>::max())
+            return false;
+        m_test = &m_set->AddTest(static_cast<int>(vectors));
+        prepareTest();
+        return true;
+    }
+
+    void prepareTest() {
+        m_test->HeaderItems.clear();
+        m_test->ChannelNames.clear();
+        m_test->ChannelUnits.clear();
+        m_channels.clear();
+        const int channelCount = m_test->ChannelCount();
+        for (int c = 0; c < channelCount; ++c)
+            m_channels.push_back(&m_test->Channel(c));
+        m_dataColumn = firstColumnOf(m_layout.dataColumn);
+        if (m_layout.dataLine <= 0)
+            m_dataStarted = true;
+    }
+
+    // False when the file turns out to give no test.
+    bool handleLine(std::int64_t lineNumber, std::string_view line) {
+        if (lineNumber < m_layout.nameLine)
+            appendHeaderItems(line, lineNumber, m_headerItems);
+        if (lineNumber == m_layout.nameLine)
+            appendFields(line, firstColumnOf(m_layout.nameColumn), m_names);
+        if (lineNumber == m_layout.unitLine)
+            appendFields(line, firstColumnOf(m_layout.unitColumn), m_units);
+        if (lineNumber == m_layout.dataLine) {
+            if (!m_test && !createTest(line))
+                return false;
+            m_dataStarted = true;
+        }
+        if (m_dataStarted)
+            appendRow(line);
+        return true;
+    }
+
+    void appendRow(std::string_view line) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, m_rowNumber++);
+        m_test->RowIndex.Append(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+        const std::size_t channelCount = m_channels.size();
+        if (channelCount == 0)
+            return;
+        const char* p = line.data();
+        const char* end = p + line.size();
+        int column = 1;
+        // Fields before the data column are skipped.
+        while (column < m_dataColumn) {
+            const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+            if (!tab)
+                return;
+            p = tab + 1;
+            ++column;
+        }
+        for (std::size_t channel = 0; channel < channelCount; ++channel) {
+            const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+            if (!tab) {
+                if (p != end)
+                    m_channels[channel]->Append(std::string_view(p, static_cast<std::size_t>(end - p)));
+                return;
+            }
+            m_channels[channel]->Append(std::string_view(p, static_cast<std::size_t>(tab - p)));
+            p = tab + 1;
+        }
+    }
+
+    void finishNamesAndUnits() {
+        TdataProva& test = *m_test;
+        test.HeaderItems = std::move(m_headerItems);
+        test.ChannelNames = std::move(m_names);
+        test.ChannelUnits = std::move(m_units);
+        fitToCount(test.ChannelNames, test.ChannelCount());
+        fitToCount(test.ChannelUnits, test.ChannelCount());
+    }
+
+    const std::string& m_path;
+    ProgressSink* m_progress;
+    TextLineReader m_reader;
+    Layout m_layout;
+    bool m_nameLineFromFile = false;
+    TDatabuffer* m_set = nullptr;
+    TdataProva* m_test = nullptr;
+    std::vector<Tdatavector*> m_channels;
+    int m_dataColumn = 1;
+    bool m_dataStarted = false;
+    long long m_rowNumber = 0;
+    std::vector<std::string> m_headerItems;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_units;
+};
+
+} // namespace
+
+std::pair<std::string_view, std::string_view> SplitFirstField(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos)
+        return {line, std::string_view()};
+    return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
+int FieldCount(std::string_view line) {
+    long long tabs = 0;
+    const char* p = line.data();
+    const char* end = p + line.size();
+    const char* lastTab = nullptr;
+    while (const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)))) {
+        ++tabs;
+        lastTab = tab;
+        p = tab + 1;
+    }
+    const bool textAfterLastTab = lastTab ? lastTab + 1 != end : !line.empty();
+    const long long count = tabs + (textAfterLastTab ? 1 : 0);
+    return static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max()));
+}
+
+bool ReadNameLine(const std::string& path, const LoadingSettings& settings, std::int32_t& n) {
+    n = 0;
+    if (settings.LoadingType == 0) {
+        n = settings.HeaderRow;
+        return true;
+    }
+    TextLineReader reader;
+    if (!reader.open(path))
+        return false;
+    std::string_view line;
+    if (reader.next(line) == TextLineReader::Status::Error)
+        return false;
+    if (!base::parseInteger(SplitFirstField(line).first, n))
+        n = 1;
+    return true;
+}
+
+bool CountTestVectors(int x, int y, const std::string& path, int& v) {
+    v = 0;
+    TextLineReader reader;
+    if (!reader.open(path))
+        return false;
+    std::string_view kept;
+    for (int lineNumber = 1; lineNumber <= y; ++lineNumber) {
+        std::string_view line;
+        const TextLineReader::Status status = reader.next(line);
+        if (status == TextLineReader::Status::Error)
+            return false;
+        if (status == TextLineReader::Status::End)
+            break;
+        if (lineNumber == y)
+            kept = line;
+    }
+    const std::int64_t vectors = vectorCountFor(kept, x);
+    if (vectors <= 0 || vectors > std::numeric_limits<int>::max())
+        return false;
+    v = static_cast<int>(vectors);
+    return true;
+}
+
+void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units, const std::string& path,
+              TdataProva& test, FilePosition data) {
+    Layout layout;
+    layout.nameLine = names.Y;
+    layout.nameColumn = names.X;
+    layout.unitLine = units.Y;
+    layout.unitColumn = units.X;
+    layout.dataLine = data.Y;
+    layout.dataColumn = data.X;
+    TestFileScan(path, progress).loadInto(test, layout);
+}
+
+bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names, FilePosition units,
+                FilePosition data, ProgressSink* progress) {
+    Layout layout;
+    layout.nameLine = names.Y;
+    layout.nameColumn = names.X;
+    layout.unitLine = units.Y;
+    layout.unitColumn = units.X;
+    layout.dataLine = data.Y;
+    layout.dataColumn = data.X;
+    return TestFileScan(path, progress).loadNew(set, TestFileScan::NameLine::Given, layout);
+}
+
+int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths, ProgressSink* progress,
+                  const LoadingSettings& settings) {
+    int added = 0;
+    for (const std::string& path : paths) {
+        TestFileScan scan(path, progress);
+        const bool loaded =
+            settings.LoadingType == 0
+                ? scan.loadNew(set, TestFileScan::NameLine::Given, normalLayout(settings.HeaderRow))
+                : scan.loadNew(set, TestFileScan::NameLine::FromFirstLine, Layout());
+        if (loaded)
+            ++added;
+    }
+    return added;
+}
+
+bool LoadSingleTest(TDatabuffer& set, const std::string& path, const LoadingSettings& settings) {
+    return LoadTestFiles(set, {path}, nullptr, settings) == 1;
+}
+
+} // namespace kvx::testdata

@@ -1,0 +1,147 @@
+#include "testdata/TextLineReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvx::testdata {
+
+namespace {
+
+constexpr std::size_t kInitialBufferBytes = std::size_t{1} << 20;
+// A read asks for at least this much room; otherwise the buffer is compacted or grown.
+constexpr std::size_t kMinReadBytes = std::size_t{64} << 10;
+
+} // namespace
+
+TextLineReader::~TextLineReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TextLineReader::open(const std::string& path) {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_begin = m_end = 0;
+    m_eof = false;
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    struct stat status {};
+    m_fileSize = ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+bool TextLineReader::fill() {
+    if (m_eof)
+        return true;
+    if (m_fd < 0)
+        return false;
+    if (m_buffer.empty())
+        m_buffer.resize(kInitialBufferBytes);
+    if (m_buffer.size() - m_end < kMinReadBytes) {
+        const std::size_t pending = m_end - m_begin;
+        if (m_begin > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_begin, pending);
+            m_begin = 0;
+            m_end = pending;
+        }
+        if (m_buffer.size() - m_end < kMinReadBytes) {
+            if (pending > kMaxLineBytes)
+                return false;
+            m_buffer.resize(m_buffer.size() * 2);
+        }
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            m_eof = true;
+        m_end += static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+bool TextLineReader::skipPastLineFeed(std::size_t textLength) {
+    // The text sits at the front of the buffer; everything after it is
+    // overwritten by the bytes being skipped.
+    if (m_buffer.size() < textLength + kMinReadBytes)
+        m_buffer.resize(textLength + kInitialBufferBytes);
+    for (;;) {
+        ssize_t got = 0;
+        if (!m_eof) {
+            got = ::read(m_fd, m_buffer.data() + textLength, m_buffer.size() - textLength);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+        }
+        if (got == 0) {
+            m_eof = true;
+            m_begin = m_end = textLength;
+            return true;
+        }
+        m_end = textLength + static_cast<std::size_t>(got);
+        const char* from = m_buffer.data() + textLength;
+        if (const void* lineFeed = std::memchr(from, '\n', static_cast<std::size_t>(got))) {
+            m_begin = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - m_buffer.data()) + 1;
+            return true;
+        }
+    }
+}
+
+TextLineReader::Status TextLineReader::next(std::string_view& line) {
+    if (m_begin == m_end) {
+        if (!fill())
+            return Status::Error;
+        if (m_begin == m_end)
+            return Status::End;
+    }
+    std::size_t scanned = 0;  // bytes after m_begin known to hold no CR or LF
+    for (;;) {
+        char* base = m_buffer.data();
+        const char* start = base + m_begin;
+        const char* from = start + scanned;
+        const std::size_t available = m_end - m_begin - scanned;
+        const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', available));
+        const char* limit = lineFeed ? lineFeed : base + m_end;
+        const char* carriageReturn =
+            static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+        if (carriageReturn) {
+            const std::size_t textLength = static_cast<std::size_t>(carriageReturn - start);
+            if (lineFeed) {
+                line = {start, textLength};
+                m_begin = static_cast<std::size_t>(lineFeed - base) + 1;
+                return Status::Line;
+            }
+            std::memmove(base, start, textLength);
+            m_begin = 0;
+            m_end = textLength;
+            if (!skipPastLineFeed(textLength))
+                return Status::Error;
+            line = {m_buffer.data(), textLength};
+            return Status::Line;
+        }
+        if (lineFeed) {
+            line = {start, static_cast<std::size_t>(lineFeed - start)};
+            m_begin = static_cast<std::size_t>(lineFeed - base) + 1;
+            return Status::Line;
+        }
+        scanned = m_end - m_begin;
+        if (m_eof) {
+            line = {start, scanned};
+            m_begin = m_end;
+            return Status::Line;
+        }
+        if (!fill())
+            return Status::Error;
+    }
+}
+
+} // namespace kvx::testdata

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::testdata {
+
+// Reads a test file line by line with large buffered reads. A line's text
+// ends at its first CR or LF; the reader then moves past the next LF, so a
+// file with CR-only line ends is one line. Text longer than kMaxLineBytes is
+// a read error; skipped bytes after a CR are never buffered.
+class TextLineReader {
+public:
+    enum class Status { Line, End, Error };
+
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
+
+    TextLineReader() = default;
+    ~TextLineReader();
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    // False when the file cannot be opened.
+    bool open(const std::string& path);
+    // The file's size in bytes when it was opened (0 when unknown).
+    std::int64_t fileSize() const { return m_fileSize; }
+    // The next line's text, valid until the next call. End when no byte is
+    // left before the call; Error when reading failed.
+    Status next(std::string_view& line);
+
+private:
+    // Reads more bytes after m_end, moving or growing the buffer as needed;
+    // false on a read error or when the pending text would be too long.
+    bool fill();
+    // Reads and drops bytes up to and including the next LF, keeping the
+    // line text that starts at the front of the buffer.
+    bool skipPastLineFeed(std::size_t textLength);
+
+    int m_fd = -1;
+    std::int64_t m_fileSize = 0;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+};
+
+} // namespace kvx::testdata
