@@ -18,6 +18,25 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The decimal exponent of the first non-zero digit of a mantissa text
+// ("120" gives 2, "0.05" gives -2); 0 when every digit is zero.
+long long leadingExponent(const char* begin, const char* end, char decimalSeparator) {
+    long long integerDigits = 0;
+    const char* p = begin;
+    for (; p < end && *p != decimalSeparator; ++p)
+        if (integerDigits > 0 || *p != '0')
+            ++integerDigits;
+    if (integerDigits > 0)
+        return integerDigits - 1;
+    long long position = 0;
+    for (++p; p < end; ++p) {
+        ++position;
+        if (*p != '0')
+            return -position;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool parseNumber(std::string_view text, char decimalSeparator, double& value) {
@@ -60,7 +79,7 @@ bool parseNumber(std::string_view text, char decimalSeparator, double& value) {
     if (digitCount == 0)
         return false;
     const char* mantissaEnd = p;
-    int exponent = 0;
+    long long exponent = 0;
     bool hasExponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
@@ -71,8 +90,9 @@ bool parseNumber(std::string_view text, char decimalSeparator, double& value) {
         }
         if (p == end || !isDigit(*p))
             return false;
+        // Saturates far beyond any double's range instead of dropping digits.
         for (; p < end && isDigit(*p); ++p)
-            if (exponent < 100000)
+            if (exponent < 1000000000000LL)
                 exponent = exponent * 10 + (*p - '0');
         if (negativeExponent)
             exponent = -exponent;
@@ -85,7 +105,7 @@ bool parseNumber(std::string_view text, char decimalSeparator, double& value) {
         return false;
 
     // Exact when the mantissa and the power of ten are both exact doubles.
-    const int scale = exponent + droppedDigits - fractionDigits;
+    const long long scale = exponent + droppedDigits - fractionDigits;
     if (significantDigits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 &&
         scale <= 22) {
         double result = static_cast<double>(mantissa);
@@ -108,8 +128,9 @@ bool parseNumber(std::string_view text, char decimalSeparator, double& value) {
     double result = 0;
     const auto [where, error] = std::from_chars(copy.data(), copy.data() + copy.size(), result);
     if (error == std::errc::result_out_of_range) {
-        // Underflow reads as zero; overflow is not a number.
-        if (exponent < 0) {
+        // Underflow reads as zero; overflow is not a number. Which one it is
+        // follows from the decimal exponent of the first significant digit.
+        if (leadingExponent(mantissaStart, mantissaEnd, decimalSeparator) + exponent < 0) {
             value = negative ? -0.0 : 0.0;
             return true;
         }
