@@ -1,0 +1,26 @@
+#pragma once
+
+#include "expressions/TExpression.h"
+
+#include <functional>
+#include <string>
+
+namespace kvx::expressions {
+
+// Supplied by the caller of CompileExpression for the names the language does
+// not know: called with the caller's context, the name in upper case and the
+// argument list (null when the name has no parentheses). It either stores a
+// new node in result, taking the argument list over, or leaves result empty.
+using IdentifierResolver =
+    std::function<void(void* context, const std::string& name, ParameterListRef& parameters, ValueRef& result)>;
+
+// Trees deeper than this, or texts nesting parentheses, unary operators and
+// arguments deeper than this, fail to compile: every read recurses once per level.
+constexpr int kMaxExpressionDepth = 1000;
+
+// Compiles an expression text (8-bit characters; a character 0 ends it) into
+// a tree. Raises EExpression with the engine's message texts, or
+// EConvertError for a number literal out of range. resolver may be empty.
+ValueRef CompileExpression(const std::string& text, const IdentifierResolver& resolver, void* context);
+
+} // namespace kvx::expressions
