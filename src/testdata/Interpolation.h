@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,12 @@ public:
     double Value(double x) const;
 
 private:
+    static Line lineThrough(const std::pair<double, double>& a, const std::pair<double, double>& b);
     void updateEndLines();
 
     std::string m_name;
     std::vector<std::pair<double, double>> m_points;
+    bool m_sorted = true;  // x never decreases: the segment can be found by bisection
     Line m_before;
     Line m_beyond;
 };
@@ -53,7 +56,7 @@ public:
     static TInterpolBuff& Instance();
 
 private:
-    std::vector<TInterpolVect> m_tables;
+    std::unordered_map<std::string, TInterpolVect> m_tables;
 };
 
 // The interpolated value of table file `name` at x. Never throws: a missing
