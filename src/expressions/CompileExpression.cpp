@@ -223,7 +223,7 @@ private:
     // Counts the nesting of factors (parentheses, unary operators, arguments).
     struct NestingGuard {
         explicit NestingGuard(int& nesting) : m_nesting(nesting) {
-            if (++m_nesting > kMaxExpressionDepth)
+            if (++m_nesting > kMaxExpressionNesting)
                 throw EExpression("Expression nested too deeply");
         }
         ~NestingGuard() { --m_nesting; }

@@ -14,9 +14,12 @@ namespace kvx::expressions {
 using IdentifierResolver =
     std::function<void(void* context, const std::string& name, ParameterListRef& parameters, ValueRef& result)>;
 
-// Trees deeper than this, or texts nesting parentheses, unary operators and
-// arguments deeper than this, fail to compile: every read recurses once per level.
+// Every read recurses once per level of the tree, and the parser recurses
+// for every parenthesis, unary operator and argument list: trees deeper than
+// kMaxExpressionDepth, and texts nesting deeper than kMaxExpressionNesting,
+// fail to compile with "Expression nested too deeply".
 constexpr int kMaxExpressionDepth = 1000;
+constexpr int kMaxExpressionNesting = 256;
 
 // Compiles an expression text (8-bit characters; a character 0 ends it) into
 // a tree. Raises EExpression with the engine's message texts, or

@@ -472,8 +472,9 @@ TEST(ExpressionLanguage, DeepNestingFailsWithAClearErrorInsteadOfOverflowingTheS
     for (int i = 0; i < 900; ++i)
         shallowSum += "+1";
     EXPECT_EQ(run(shallowSum), "Integer 901");
-    EXPECT_EQ(run(std::string(900, '(') + "2" + std::string(900, ')')), "Integer 2");
-    EXPECT_EQ(run(std::string(900, '-') + "2"), "Integer 2");
+    EXPECT_EQ(run(std::string(250, '(') + "2" + std::string(250, ')')), "Integer 2");
+    EXPECT_EQ(run(std::string(250, '-') + "2"), "Integer 2");
+    EXPECT_EQ(run(std::string(300, '(') + "2" + std::string(300, ')')), "EExpression: " + nested);
 }
 
 // A resolver that records what the engine hands it and makes a node for FOO.
