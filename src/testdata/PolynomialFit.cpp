@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kvx::testdata {
@@ -130,9 +131,15 @@ void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut
         basis.degree = k;
     }
 
+    // A coefficient beyond the 32-bit range overflows; it then turns every
+    // position it touches into an arithmetic error below.
     std::array<float, kMaxDegree + 1> coefficients{};
-    for (int k = 0; k <= basis.degree; ++k)
-        coefficients[k] = static_cast<float>(sumWithY[k] / sumOfSquares[k]);
+    for (int k = 0; k <= basis.degree; ++k) {
+        const double coefficient = sumWithY[k] / sumOfSquares[k];
+        coefficients[k] = std::fabs(coefficient) <= std::numeric_limits<float>::max()
+                              ? static_cast<float>(coefficient)
+                              : std::numeric_limits<float>::quiet_NaN();
+    }
 
     for (std::size_t m = 0; m < outCount; ++m) {
         double value = 0;

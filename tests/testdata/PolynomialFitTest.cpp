@@ -143,6 +143,14 @@ TEST(PolynomialFit, OverflowingPositionsGetTheLargestSingle) {
     EXPECT_EQ(y[3], 3.4e38);
 }
 
+TEST(PolynomialFit, CoefficientsBeyondTheSingleRangeOverflow) {
+    // A Y range far narrower than the data normalizes to values no 32-bit
+    // coefficient can hold.
+    std::vector<double> y{1, 1, 1};
+    FitPolynomial(1, 2, 3, std::vector<double>{0}, y, std::vector<double>{-2, 0, 2}, 0, 1e-300);
+    EXPECT_EQ(y[0], (3.4e38 + 2) * 1e-300 / 4);
+}
+
 TEST(PolynomialFit, MismatchedLengthsStayInsideTheVectors) {
     // Counts beyond the vectors are cut to them, never read or written past.
     std::vector<double> y{1, -1, 1};
