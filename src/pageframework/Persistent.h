@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kvx::pageframework {
+
+class ClassDescription;
+class ExtraPropertyFiler;
+
+// Anything whose state the object property stream stores: the streamed
+// components and the nested objects (fonts, pens, brushes, string lists,
+// bitmaps, borders) whose properties they flatten into their own records.
+class Persistent {
+public:
+    virtual ~Persistent() = default;
+
+    // The class's persisted properties, inherited ones first.
+    virtual const ClassDescription& classDescription() const = 0;
+    // Names the properties that are not in the table (typed or binary). A
+    // class that overrides it lets its base name its own first.
+    virtual void DefineExtraProperties(ExtraPropertyFiler& filer) const;
+
+protected:
+    Persistent() = default;
+    Persistent(const Persistent&) = default;
+    Persistent& operator=(const Persistent&) = default;
+    // Lets derived value types default their own comparison.
+    bool operator==(const Persistent&) const = default;
+};
+
+} // namespace kvx::pageframework
