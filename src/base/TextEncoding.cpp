@@ -82,7 +82,10 @@ std::string utf8ToCp1252(std::string_view text) {
             out += '?';
             continue;
         }
-        if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) {
+        // The five bytes without a character map to the C1 controls of the
+        // same number both ways, so they come back as they went.
+        const bool unassigned = cp >= 0x80 && cp < 0xA0 && kHighControls[cp - 0x80] == 0;
+        if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100) || unassigned) {
             out += static_cast<char>(cp);
             continue;
         }
