@@ -481,7 +481,6 @@ TEST(ExpressionLanguage, DeepNestingFailsWithAClearErrorInsteadOfOverflowingTheS
 struct RecordingResolver {
     std::vector<std::string> names;
     std::vector<int> parameterCounts;
-    void* context = nullptr;
 
     static void resolve(void* context, const std::string& name, ParameterListRef& parameters, ValueRef& result) {
         auto* self = static_cast<RecordingResolver*>(context);
