@@ -1,11 +1,16 @@
 #include "testdata/TabFileLoader.h"
 
+#include "testdata/DataRowWriter.h"
 #include "testdata/TextLineReader.h"
 
 #include "base/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -132,9 +137,82 @@ Layout normalLayout(std::int64_t n) {
     return layout;
 }
 
+// Runs one DataRowWriter on a second thread, one block at a time.
+class BlockWorker {
+public:
+    explicit BlockWorker(DataRowWriter& writer) : m_writer(writer), m_thread([this] { loop(); }) {}
+    ~BlockWorker() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    BlockWorker(const BlockWorker&) = delete;
+    BlockWorker& operator=(const BlockWorker&) = delete;
+
+    void start(std::string_view block) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_block = block;
+            m_busy = true;
+        }
+        m_wake.notify_one();
+    }
+    // Waits for the block; rethrows what the writer threw.
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_busy; });
+        if (m_error) {
+            std::exception_ptr error = m_error;
+            m_error = nullptr;
+            std::rethrow_exception(error);
+        }
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_busy || m_stop; });
+            if (m_stop)
+                return;
+            const std::string_view block = m_block;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                m_writer.appendLines(block.data(), block.data() + block.size());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            m_error = error;
+            m_busy = false;
+            m_done.notify_one();
+        }
+    }
+
+    DataRowWriter& m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::string_view m_block;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+// Below this much data a second thread costs more than it saves.
+constexpr std::int64_t kParallelBytes = std::int64_t{8} << 20;
+
 // One pass over a test file that does the work of the loader's steps (name
 // line, vector count, header items, names, units, data) in the order the
-// lines come, with the same results as reading the file once per step.
+// lines come, with the same results as reading the file once per step. The
+// lines up to the first data row are read one by one; the data rows follow
+// in large blocks, split between two threads by channel when the file is
+// large.
 class TestFileScan {
 public:
     enum class NameLine { Given, FromFirstLine };
@@ -174,33 +252,15 @@ public:
 private:
     void run() {
         ProgressBatch progress(m_progress);
-        std::int64_t lineNumber = 0;
         bool reachedEnd = false;
         try {
             if (!m_nameLineFromFile && !m_set)
                 prepareTest();
             else if (!m_nameLineFromFile && m_layout.dataLine <= 0 && !createTest(std::string_view()))
                 return;
-            for (;;) {
-                std::string_view line;
-                const TextLineReader::Status status = m_reader.next(line);
-                if (status == TextLineReader::Status::Error)
-                    break;
-                if (status == TextLineReader::Status::End) {
-                    reachedEnd = true;
-                    break;
-                }
-                ++lineNumber;
-                progress.add(line.size());
-                if (lineNumber == 1 && m_nameLineFromFile) {
-                    m_layout = normalLayout(nameLineOf(line));
-                    m_nameLineFromFile = false;
-                    if (m_layout.dataLine <= 0 && !createTest(std::string_view()))
-                        return;
-                }
-                if (!handleLine(lineNumber, line))
-                    return;
-            }
+            reachedEnd = readLines(progress);
+            if (!reachedEnd && m_dataStarted)
+                reachedEnd = readBlocks(progress);
         } catch (const std::bad_alloc&) {
             // Too large to hold: the step ends like a read error.
         } catch (const std::length_error&) {
@@ -215,11 +275,113 @@ private:
             if (!m_test && m_set && !createTest(std::string_view()))
                 return;
             if (m_test)
-                m_test->ComputeMinMax();
+                computeExtremes();
         } else if (!m_test) {
             return;  // a read error before the vector count was known
         }
         finishNamesAndUnits();
+    }
+
+    // Reads line by line up to and including the first data row. True when
+    // the end of the file was reached; false on a read error or when the
+    // data rows follow.
+    bool readLines(ProgressBatch& progress) {
+        std::int64_t lineNumber = 0;
+        for (;;) {
+            if (m_dataStarted && lineNumber > 0)
+                return false;
+            std::string_view line;
+            const TextLineReader::Status status = m_reader.next(line);
+            if (status == TextLineReader::Status::Error)
+                return false;
+            if (status == TextLineReader::Status::End)
+                return true;
+            ++lineNumber;
+            progress.add(line.size());
+            if (lineNumber == 1 && m_nameLineFromFile) {
+                m_layout = normalLayout(nameLineOf(line));
+                m_nameLineFromFile = false;
+                if (m_layout.dataLine <= 0 && !createTest(std::string_view())) {
+                    m_dataStarted = false;
+                    return false;
+                }
+            }
+            if (!handleLine(lineNumber, line))
+                return false;
+        }
+    }
+
+    // Reads the remaining data rows in blocks. True when the end of the file
+    // was reached.
+    bool readBlocks(ProgressBatch& progress) {
+        reserveForRemainingRows();
+        DataRowWriter& first = *m_writers.front();
+        std::int64_t reported = first.textBytes();
+        auto report = [&] {
+            progress.add(static_cast<std::size_t>(first.textBytes() - reported));
+            reported = first.textBytes();
+        };
+        std::string_view block;
+        const bool parallel = m_writers.size() > 1 && m_reader.fileSize() >= kParallelBytes;
+        if (!parallel) {
+            for (;;) {
+                const TextLineReader::Status status = m_reader.nextBlock(block);
+                if (status != TextLineReader::Status::Line)
+                    return status == TextLineReader::Status::End;
+                for (auto& writer : m_writers)
+                    writer->appendLines(block.data(), block.data() + block.size());
+                report();
+            }
+        }
+        BlockWorker worker(*m_writers[1]);
+        for (;;) {
+            const TextLineReader::Status status = m_reader.nextBlock(block);
+            if (status != TextLineReader::Status::Line)
+                return status == TextLineReader::Status::End;
+            worker.start(block);
+            try {
+                first.appendLines(block.data(), block.data() + block.size());
+            } catch (...) {
+                try {
+                    worker.wait();
+                } catch (...) {
+                }
+                throw;
+            }
+            worker.wait();
+            report();
+        }
+    }
+
+    // Room for the rows still to come, estimated from the first data row, so
+    // the channels do not grow step by step. Capped by the file size.
+    void reserveForRemainingRows() {
+        const std::int64_t fileSize = m_reader.fileSize();
+        if (fileSize < (std::int64_t{1} << 20) || m_firstRowBytes == 0)
+            return;
+        const std::size_t rows = static_cast<std::size_t>(fileSize) / (m_firstRowBytes + 1) * 11 / 10 + 16;
+        const std::size_t channelCount = std::max<std::size_t>(m_channels.size(), 1);
+        const std::size_t bytesPerChannel = static_cast<std::size_t>(fileSize) / channelCount * 11 / 10;
+        try {
+            m_test->RowIndex.Reserve(m_test->RowIndex.Count() + rows, rows * 7);
+            for (Tdatavector* channel : m_channels)
+                channel->Reserve(channel->Count() + rows, bytesPerChannel);
+        } catch (const std::bad_alloc&) {
+            // Growing as needed works too.
+        } catch (const std::length_error&) {
+        }
+    }
+
+    void computeExtremes() {
+        for (auto& writer : m_writers)
+            writer->applyExtremes();
+        if (m_writers.empty()) {
+            m_test->ComputeMinMax();
+            return;
+        }
+        // The vectors past the data channels (the spare).
+        for (int v = static_cast<int>(m_channels.size()); v < m_test->VectorCount(); ++v)
+            m_test->Channel(v).ComputeMinMax();
     }
 
     static std::int64_t nameLineOf(std::string_view firstLine) {
@@ -247,7 +409,16 @@ private:
         const int channelCount = m_test->ChannelCount();
         for (int c = 0; c < channelCount; ++c)
             m_channels.push_back(&m_test->Channel(c));
-        m_dataColumn = firstColumnOf(m_layout.dataColumn);
+        // Two groups of channels when two cores can share the data rows.
+        const int groups = channelCount >= 2 && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+        const int split = groups == 2 ? channelCount / 2 : std::max(channelCount, 0);
+        const long long firstRow = 0;
+        m_writers.clear();
+        m_writers.push_back(std::make_unique<DataRowWriter>(m_channels, 0, split, m_layout.dataColumn,
+                                                            &m_test->RowIndex, firstRow));
+        if (groups == 2)
+            m_writers.push_back(std::make_unique<DataRowWriter>(m_channels, split, channelCount,
+                                                                m_layout.dataColumn, nullptr, firstRow));
         if (m_layout.dataLine <= 0)
             m_dataStarted = true;
     }
@@ -264,40 +435,12 @@ private:
             if (!m_test && !createTest(line))
                 return false;
             m_dataStarted = true;
+            m_firstRowBytes = line.size();
         }
         if (m_dataStarted)
-            appendRow(line);
+            for (auto& writer : m_writers)
+                writer->appendLine(line);
         return true;
-    }
-
-    void appendRow(std::string_view line) {
-        char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits, m_rowNumber++);
-        m_test->RowIndex.Append(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
-        const std::size_t channelCount = m_channels.size();
-        if (channelCount == 0)
-            return;
-        const char* p = line.data();
-        const char* end = p + line.size();
-        int column = 1;
-        // Fields before the data column are skipped.
-        while (column < m_dataColumn) {
-            const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
-            if (!tab)
-                return;
-            p = tab + 1;
-            ++column;
-        }
-        for (std::size_t channel = 0; channel < channelCount; ++channel) {
-            const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
-            if (!tab) {
-                if (p != end)
-                    m_channels[channel]->Append(std::string_view(p, static_cast<std::size_t>(end - p)));
-                return;
-            }
-            m_channels[channel]->Append(std::string_view(p, static_cast<std::size_t>(tab - p)));
-            p = tab + 1;
-        }
     }
 
     void finishNamesAndUnits() {
@@ -317,9 +460,9 @@ private:
     TDatabuffer* m_set = nullptr;
     TdataProva* m_test = nullptr;
     std::vector<Tdatavector*> m_channels;
-    int m_dataColumn = 1;
+    std::vector<std::unique_ptr<DataRowWriter>> m_writers;
     bool m_dataStarted = false;
-    long long m_rowNumber = 0;
+    std::size_t m_firstRowBytes = 0;
     std::vector<std::string> m_headerItems;
     std::vector<std::string> m_names;
     std::vector<std::string> m_units;

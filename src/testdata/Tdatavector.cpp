@@ -14,8 +14,6 @@ namespace kvx::testdata {
 
 namespace {
 
-constexpr std::size_t kMaxBufferBytes = std::numeric_limits<std::uint32_t>::max();
-
 char otherSeparator(char systemSeparator) { return systemSeparator == ',' ? '.' : ','; }
 
 } // namespace
@@ -42,7 +40,7 @@ void Tdatavector::compactIfWasteful() {
     // once they outweigh the live texts.
     if (m_chars.size() < 4096 || m_chars.size() <= 2 * m_liveBytes)
         return;
-    std::vector<char> chars;
+    BulkVector<char> chars;
     chars.reserve(m_liveBytes);
     for (Entry& entry : m_entries) {
         const std::uint32_t offset = static_cast<std::uint32_t>(chars.size());
@@ -150,7 +148,7 @@ void Tdatavector::Append(std::string_view s) {
         copy.assign(s);
         s = copy;
     }
-    if (m_entries.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (m_entries.size() >= kMaxCount)
         throw std::length_error("Channel holds too many values");
     const Entry entry = store(s);
     m_entries.push_back(entry);
@@ -274,7 +272,7 @@ void Tdatavector::SwapTexts(int i, int j) {
 }
 
 void Tdatavector::Permute(const std::vector<int>& from) {
-    std::vector<Entry> entries(m_entries.size());
+    BulkVector<Entry> entries(m_entries.size());
     std::size_t liveBytes = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i] = m_entries[static_cast<std::size_t>(from[i])];

@@ -2,8 +2,10 @@
 
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
+#include "testdata/TextBytes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +76,35 @@ public:
     void Permute(const std::vector<int>& from);
     // Makes room for texts expected to be appended (counts and bytes).
     void Reserve(std::size_t count, std::size_t bytes);
+    // Append for texts that do not point into this vector (the loader's
+    // read buffer); the same result as Append.
+    // readableEnd: the end of the memory that may be read from s's start.
+    void AppendUnaliased(std::string_view s, const char* readableEnd) {
+        const std::size_t at = m_chars.size();
+        if (s.size() > kMaxBufferBytes - at || m_entries.size() >= kMaxCount) {
+            Append(s);  // reports the limits
+            return;
+        }
+        const Entry entry{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(s.size())};
+        if (s.size() <= 16 && readableEnd - s.data() >= 16 && m_chars.capacity() - at >= 16) {
+            // One fixed-size copy instead of a call; the extra bytes are cut off again.
+            m_chars.resize(at + 16);
+            std::memcpy(m_chars.data() + at, s.data(), 16);
+            m_chars.resize(at + s.size());
+        } else {
+            m_chars.insert(m_chars.end(), s.data(), s.data() + s.size());
+        }
+        m_entries.push_back(entry);
+        m_liveBytes += s.size();
+    }
     // The strict conversion of the text at i (system separator, no fallback).
     bool TryNumber(int i, double& value) const;
 
 private:
+    // Offsets are 32-bit: one channel holds at most 4 GiB of text.
+    static constexpr std::size_t kMaxBufferBytes = 0xFFFFFFFFu;
+    static constexpr std::size_t kMaxCount = 0x7FFFFFFF;
+
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
@@ -88,8 +115,8 @@ private:
     void extendExtremes(double value);
     void compactIfWasteful();
 
-    std::vector<char> m_chars;
-    std::vector<Entry> m_entries;
+    BulkVector<char> m_chars;
+    BulkVector<Entry> m_entries;
     std::size_t m_liveBytes = 0;
 };
 

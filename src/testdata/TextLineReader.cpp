@@ -10,7 +10,6 @@ namespace kvx::testdata {
 
 namespace {
 
-constexpr std::size_t kInitialBufferBytes = std::size_t{1} << 20;
 // A read asks for at least this much room; otherwise the buffer is compacted or grown.
 constexpr std::size_t kMinReadBytes = std::size_t{64} << 10;
 
@@ -41,7 +40,7 @@ bool TextLineReader::fill() {
     if (m_fd < 0)
         return false;
     if (m_buffer.empty())
-        m_buffer.resize(kInitialBufferBytes);
+        m_buffer.resize(kBufferBytes);
     if (m_buffer.size() - m_end < kMinReadBytes) {
         const std::size_t pending = m_end - m_begin;
         if (m_begin > 0) {
@@ -72,7 +71,7 @@ bool TextLineReader::skipPastLineFeed(std::size_t textLength) {
     // The text sits at the front of the buffer; everything after it is
     // overwritten by the bytes being skipped.
     if (m_buffer.size() < textLength + kMinReadBytes)
-        m_buffer.resize(textLength + kInitialBufferBytes);
+        m_buffer.resize(textLength + kBufferBytes);
     for (;;) {
         ssize_t got = 0;
         if (!m_eof) {
@@ -139,6 +138,68 @@ TextLineReader::Status TextLineReader::next(std::string_view& line) {
             m_begin = m_end;
             return Status::Line;
         }
+        if (!fill())
+            return Status::Error;
+    }
+}
+
+} // namespace kvx::testdata
+
+namespace kvx::testdata {
+
+bool TextLineReader::collapseAfterCarriageReturn() {
+    char* base = m_buffer.data();
+    const char* start = base + m_begin;
+    const char* carriageReturn =
+        static_cast<const char*>(std::memchr(start, '\r', m_end - m_begin));
+    if (!carriageReturn)
+        return true;
+    const std::size_t kept = static_cast<std::size_t>(carriageReturn - start) + 1;
+    std::memmove(base, start, kept);
+    m_begin = 0;
+    m_end = kept;
+    if (!skipPastLineFeed(kept))
+        return false;
+    if (m_begin == m_end) {
+        // The file ended before an LF: the CR ends the last line.
+        m_begin = 0;
+        return true;
+    }
+    // Put the LF and what follows right after the CR.
+    const std::size_t lineFeed = m_begin - 1;
+    std::memmove(m_buffer.data() + kept, m_buffer.data() + lineFeed, m_end - lineFeed);
+    m_end = kept + (m_end - lineFeed);
+    m_begin = 0;
+    return true;
+}
+
+TextLineReader::Status TextLineReader::nextBlock(std::string_view& block) {
+    if (m_begin == m_end) {
+        if (!fill())
+            return Status::Error;
+        if (m_begin == m_end)
+            return Status::End;
+    }
+    for (;;) {
+        const char* start = m_buffer.data() + m_begin;
+        const std::size_t pending = m_end - m_begin;
+        if (const void* lastLineFeed = ::memrchr(start, '\n', pending)) {
+            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lastLineFeed) - start) + 1;
+            block = {start, length};
+            m_begin += length;
+            return Status::Line;
+        }
+        if (m_eof) {
+            block = {start, pending};
+            m_begin = m_end;
+            return Status::Line;
+        }
+        // One partial line: once it fills half the buffer, a CR in it means
+        // the rest up to the LF can be dropped instead of buffered.
+        if (pending >= kBufferBytes / 2 && !collapseAfterCarriageReturn())
+            return Status::Error;
+        if (m_eof)
+            continue;
         if (!fill())
             return Status::Error;
     }

@@ -17,6 +17,7 @@ public:
     enum class Status { Line, End, Error };
 
     static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
+    static constexpr std::size_t kBufferBytes = std::size_t{4} << 20;
 
     TextLineReader() = default;
     ~TextLineReader();
@@ -30,6 +31,11 @@ public:
     // The next line's text, valid until the next call. End when no byte is
     // left before the call; Error when reading failed.
     Status next(std::string_view& line);
+    // The following lines as one block of bytes, line ends included: every
+    // line of the block ends with LF except the file's last one. Bytes
+    // between a CR and the next LF may be left out (no line's text holds
+    // them). Valid until the next call.
+    Status nextBlock(std::string_view& block);
 
 private:
     // Reads more bytes after m_end, moving or growing the buffer as needed;
@@ -38,6 +44,9 @@ private:
     // Reads and drops bytes up to and including the next LF, keeping the
     // line text that starts at the front of the buffer.
     bool skipPastLineFeed(std::size_t textLength);
+    // When the pending partial line has a CR, keeps its text and the CR and
+    // drops the bytes up to the next LF; false on a read error.
+    bool collapseAfterCarriageReturn();
 
     int m_fd = -1;
     std::int64_t m_fileSize = 0;
