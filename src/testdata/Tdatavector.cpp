@@ -16,11 +16,30 @@ namespace {
 
 char otherSeparator(char systemSeparator) { return systemSeparator == ',' ? '.' : ','; }
 
+bool pointsInto(std::string_view s, const BulkVector<char>& chars) {
+    return !chars.empty() && s.data() >= chars.data() && s.data() < chars.data() + chars.size();
+}
+
 } // namespace
 
 void Tdatavector::checkIndex(int i) const {
     if (i < 0 || i >= Count())
         throwIndexError(i);
+}
+
+void Tdatavector::leaveOrder() {
+    if (!m_inOrder)
+        return;
+    BulkVector<Entry> entries(m_ends.size());
+    std::uint32_t begin = 0;
+    for (std::size_t i = 0; i < m_ends.size(); ++i) {
+        entries[i] = {begin, m_ends[i] - begin};
+        begin = m_ends[i];
+    }
+    m_entries.swap(entries);
+    m_liveBytes = m_chars.size();
+    BulkVector<std::uint32_t>().swap(m_ends);
+    m_inOrder = false;
 }
 
 Tdatavector::Entry Tdatavector::store(std::string_view s) {
@@ -31,24 +50,29 @@ Tdatavector::Entry Tdatavector::store(std::string_view s) {
     }
     const Entry entry{static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(s.size())};
     m_chars.insert(m_chars.end(), s.begin(), s.end());
-    m_liveBytes += s.size();
+    if (!m_inOrder)
+        m_liveBytes += s.size();
     return entry;
 }
 
 void Tdatavector::compactIfWasteful() {
     // Replaced and removed texts leave their bytes behind; rebuild the buffer
-    // once they outweigh the live texts.
-    if (m_chars.size() < 4096 || m_chars.size() <= 2 * m_liveBytes)
+    // once they outweigh the live texts. The rebuilt texts lie in order.
+    if (m_inOrder || m_chars.size() < 4096 || m_chars.size() <= 2 * m_liveBytes)
         return;
     BulkVector<char> chars;
     chars.reserve(m_liveBytes);
-    for (Entry& entry : m_entries) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(chars.size());
-        chars.insert(chars.end(), m_chars.begin() + entry.offset,
-                     m_chars.begin() + entry.offset + entry.length);
-        entry.offset = offset;
+    BulkVector<std::uint32_t> ends;
+    ends.reserve(m_entries.size());
+    for (const Entry& entry : m_entries) {
+        chars.insert(chars.end(), m_chars.begin() + entry.offset, m_chars.begin() + entry.offset + entry.length);
+        ends.push_back(static_cast<std::uint32_t>(chars.size()));
     }
     m_chars.swap(chars);
+    m_ends.swap(ends);
+    BulkVector<Entry>().swap(m_entries);
+    m_liveBytes = 0;
+    m_inOrder = true;
 }
 
 void Tdatavector::extendExtremes(double value) {
@@ -62,33 +86,36 @@ void Tdatavector::SetCount(int n) {
     if (n < 0)
         n = 0;
     const std::size_t target = static_cast<std::size_t>(n);
+    const std::size_t count = static_cast<std::size_t>(Count());
     if (target == 0) {
-        m_entries.clear();
         m_chars.clear();
+        m_ends.clear();
+        m_entries.clear();
         m_liveBytes = 0;
+        m_inOrder = true;
         return;
     }
-    if (target < m_entries.size()) {
-        for (std::size_t i = target; i < m_entries.size(); ++i)
+    if (target < count) {
+        if (m_inOrder) {
+            m_ends.resize(target);
+            m_chars.resize(m_ends.back());
+            return;
+        }
+        for (std::size_t i = target; i < count; ++i)
             m_liveBytes -= m_entries[i].length;
         m_entries.resize(target);
         compactIfWasteful();
         return;
     }
-    if (target == m_entries.size())
-        return;
-    // All new entries share one stored "0".
-    const Entry zero = store("0");
-    m_liveBytes += (target - m_entries.size() - 1);
-    m_entries.resize(target, zero);
+    for (std::size_t i = count; i < target; ++i)
+        Append("0");
 }
 
 std::string Tdatavector::ValueText(int i) const { return std::string(ValueTextView(i)); }
 
 std::string_view Tdatavector::ValueTextView(int i) const {
     checkIndex(i);
-    const Entry entry = m_entries[static_cast<std::size_t>(i)];
-    return {m_chars.data() + entry.offset, entry.length};
+    return textAt(static_cast<std::size_t>(i));
 }
 
 bool Tdatavector::TryNumber(int i, double& value) const {
@@ -99,10 +126,11 @@ void Tdatavector::ReplaceText(int i, std::string_view s) {
     checkIndex(i);
     // s may point into this vector's own buffer, which store() can move.
     std::string copy;
-    if (!m_chars.empty() && s.data() >= m_chars.data() && s.data() < m_chars.data() + m_chars.size()) {
+    if (pointsInto(s, m_chars)) {
         copy.assign(s);
         s = copy;
     }
+    leaveOrder();
     const std::uint32_t oldLength = m_entries[static_cast<std::size_t>(i)].length;
     const Entry entry = store(s);
     m_entries[static_cast<std::size_t>(i)] = entry;
@@ -144,20 +172,23 @@ void Tdatavector::SetValueNumber(int i, double x) {
 
 void Tdatavector::Append(std::string_view s) {
     std::string copy;
-    if (!m_chars.empty() && s.data() >= m_chars.data() && s.data() < m_chars.data() + m_chars.size()) {
+    if (pointsInto(s, m_chars)) {
         copy.assign(s);
         s = copy;
     }
-    if (m_entries.size() >= kMaxCount)
+    if (static_cast<std::size_t>(Count()) >= kMaxCount)
         throw std::length_error("Channel holds too many values");
     const Entry entry = store(s);
-    m_entries.push_back(entry);
+    if (m_inOrder)
+        m_ends.push_back(entry.offset + entry.length);
+    else
+        m_entries.push_back(entry);
 }
 
 void Tdatavector::AppendTracked(std::string_view s) {
     double value;
     const bool isNumber = base::parseNumber(s, base::systemDecimalSeparator(), value);
-    const bool wasEmpty = m_entries.empty();
+    const bool wasEmpty = Count() == 0;
     if (wasEmpty && isNumber) {
         MaxValue = value;
         MinValue = value;
@@ -168,7 +199,8 @@ void Tdatavector::AppendTracked(std::string_view s) {
 }
 
 void Tdatavector::ComputeMinMax() {
-    if (m_entries.empty()) {
+    const std::size_t count = static_cast<std::size_t>(Count());
+    if (count == 0) {
         MaxValue = 0;
         MinValue = 0;
         return;
@@ -176,20 +208,17 @@ void Tdatavector::ComputeMinMax() {
     // One pass for both extremes: the same comparisons as two passes, and a
     // text that is not a number sets both to 0 either way.
     const char separator = base::systemDecimalSeparator();
-    const char* chars = m_chars.data();
     double low;
     double high;
-    const Entry first = m_entries.front();
-    if (!base::parseNumber({chars + first.offset, first.length}, separator, low)) {
+    if (!base::parseNumber(textAt(0), separator, low)) {
         MaxValue = 0;
         MinValue = 0;
         return;
     }
     high = low;
-    for (std::size_t i = 1; i < m_entries.size(); ++i) {
-        const Entry entry = m_entries[i];
+    for (std::size_t i = 1; i < count; ++i) {
         double value;
-        if (!base::parseNumber({chars + entry.offset, entry.length}, separator, value)) {
+        if (!base::parseNumber(textAt(i), separator, value)) {
             MaxValue = 0;
             MinValue = 0;
             return;
@@ -242,9 +271,10 @@ void Tdatavector::CopyFrom(const Tdatavector& v) {
 }
 
 void Tdatavector::WriteTo(base::ByteWriter& out) const {
-    out.i32(static_cast<std::int32_t>(m_entries.size()));
-    for (const Entry& entry : m_entries)
-        out.shortString({m_chars.data() + entry.offset, entry.length});
+    const std::size_t count = static_cast<std::size_t>(Count());
+    out.i32(static_cast<std::int32_t>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        out.shortString(textAt(i));
 }
 
 void Tdatavector::ReadFrom(base::ByteReader& in) {
@@ -252,26 +282,42 @@ void Tdatavector::ReadFrom(base::ByteReader& in) {
     const std::size_t count = in.count(1);
     if (!in.ok())
         return;
-    SetCount(static_cast<int>(count));
+    // As if the count were set to N and every text then set with
+    // SetValueText: the texts are built in order in a new vector, and after
+    // a read error the positions not reached keep what SetCount left there.
     const char system = base::systemDecimalSeparator();
     const char file = base::fileDecimalSeparator();
-    for (std::size_t i = 0; i < count; ++i) {
+    Tdatavector result;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
         std::string text = in.shortString();
         if (!in.ok())
-            return;
+            break;
         if (system != file)
             std::replace(text.begin(), text.end(), file, system);
-        SetValueText(static_cast<int>(i), text);
+        double value;
+        if (base::parseNumber(text, system, value))
+            extendExtremes(value);
+        result.Append(text);
     }
+    for (; i < count; ++i)
+        result.Append(i < static_cast<std::size_t>(Count()) ? textAt(i) : std::string_view("0"));
+    m_chars.swap(result.m_chars);
+    m_ends.swap(result.m_ends);
+    m_entries.swap(result.m_entries);
+    m_liveBytes = result.m_liveBytes;
+    m_inOrder = result.m_inOrder;
 }
 
 void Tdatavector::SwapTexts(int i, int j) {
     checkIndex(i);
     checkIndex(j);
+    leaveOrder();
     std::swap(m_entries[static_cast<std::size_t>(i)], m_entries[static_cast<std::size_t>(j)]);
 }
 
 void Tdatavector::Permute(const std::vector<int>& from) {
+    leaveOrder();
     BulkVector<Entry> entries(m_entries.size());
     std::size_t liveBytes = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -283,7 +329,10 @@ void Tdatavector::Permute(const std::vector<int>& from) {
 }
 
 void Tdatavector::Reserve(std::size_t count, std::size_t bytes) {
-    m_entries.reserve(count);
+    if (m_inOrder)
+        m_ends.reserve(count);
+    else
+        m_entries.reserve(count);
     m_chars.reserve(std::min(bytes, kMaxBufferBytes));
 }
 

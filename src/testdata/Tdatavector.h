@@ -16,15 +16,17 @@ namespace kvx::testdata {
 // read, plus the extremes MaxValue/MinValue (plain numbers in the channel's
 // unit). Texts become numbers only when a number is asked for.
 //
-// The texts live in one character buffer per channel, addressed by 32-bit
-// offsets; a replaced text is appended at the end of the buffer and the old
+// The texts live in one character buffer per channel. While they lie there
+// in order (as loaded or read), one 32-bit end offset per text addresses
+// them; replacing or reordering texts switches to an offset and a length per
+// text, a replaced text is appended at the end of the buffer, and the old
 // bytes are reclaimed when they outweigh the live ones.
 class Tdatavector {
 public:
     double MaxValue = 0;
     double MinValue = 0;
 
-    int Count() const { return static_cast<int>(m_entries.size()); }
+    int Count() const { return static_cast<int>(m_inOrder ? m_ends.size() : m_entries.size()); }
     // Removes texts from the end until n remain (n below 0 counts as 0), or
     // appends the text "0" until there are n.
     void SetCount(int n);
@@ -81,11 +83,10 @@ public:
     // readableEnd: the end of the memory that may be read from s's start.
     void AppendUnaliased(std::string_view s, const char* readableEnd) {
         const std::size_t at = m_chars.size();
-        if (s.size() > kMaxBufferBytes - at || m_entries.size() >= kMaxCount) {
-            Append(s);  // reports the limits
+        if (!m_inOrder || s.size() > kMaxBufferBytes - at || m_ends.size() >= kMaxCount) {
+            Append(s);  // the general way, which also reports the limits
             return;
         }
-        const Entry entry{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(s.size())};
         if (s.size() <= 16 && readableEnd - s.data() >= 16 && m_chars.capacity() - at >= 16) {
             // One fixed-size copy instead of a call; the extra bytes are cut off again.
             m_chars.resize(at + 16);
@@ -94,8 +95,7 @@ public:
         } else {
             m_chars.insert(m_chars.end(), s.data(), s.data() + s.size());
         }
-        m_entries.push_back(entry);
-        m_liveBytes += s.size();
+        m_ends.push_back(static_cast<std::uint32_t>(at + s.size()));
     }
     // The strict conversion of the text at i (system separator, no fallback).
     bool TryNumber(int i, double& value) const;
@@ -111,13 +111,25 @@ private:
     };
 
     void checkIndex(int i) const;
+    std::string_view textAt(std::size_t i) const {
+        if (m_inOrder) {
+            const std::uint32_t begin = i == 0 ? 0 : m_ends[i - 1];
+            return {m_chars.data() + begin, m_ends[i] - begin};
+        }
+        const Entry entry = m_entries[i];
+        return {m_chars.data() + entry.offset, entry.length};
+    }
+    // Switches to an offset and a length per text.
+    void leaveOrder();
     Entry store(std::string_view s);
     void extendExtremes(double value);
     void compactIfWasteful();
 
     BulkVector<char> m_chars;
-    BulkVector<Entry> m_entries;
-    std::size_t m_liveBytes = 0;
+    bool m_inOrder = true;
+    BulkVector<std::uint32_t> m_ends;  // in order: text i ends at m_ends[i]
+    BulkVector<Entry> m_entries;       // otherwise
+    std::size_t m_liveBytes = 0;       // otherwise: bytes of the texts in m_entries
 };
 
 } // namespace kvx::testdata
