@@ -18,12 +18,14 @@ public:
     // class that overrides it lets its base name its own first.
     virtual void DefineExtraProperties(ExtraPropertyFiler& filer) const;
 
+    // Lets derived value types default their own comparison (a defaulted
+    // comparison cannot reach a protected one of its base).
+    bool operator==(const Persistent&) const = default;
+
 protected:
     Persistent() = default;
     Persistent(const Persistent&) = default;
     Persistent& operator=(const Persistent&) = default;
-    // Lets derived value types default their own comparison.
-    bool operator==(const Persistent&) const = default;
 };
 
 } // namespace kvx::pageframework

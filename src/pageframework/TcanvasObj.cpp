@@ -28,10 +28,10 @@ void SetPrinterDotsPerInch(int dotsPerInch) {
 }
 
 std::int32_t PrinterDots(std::int32_t numerator, std::int32_t denominator) {
+    // A multiply-then-divide whose failure (no denominator, a quotient beyond
+    // 32 bits) gives -1, which the lower bound then raises to 1.
     if (denominator == 0)
         return 1;
-    // 64-bit intermediate: the product of two 32-bit values cannot overflow,
-    // and the rounded quotient is cut back to 32 bits.
     std::int64_t product = static_cast<std::int64_t>(PrinterDotsPerInch()) * numerator;
     std::int64_t divisor = denominator;
     if (divisor < 0) {
@@ -40,8 +40,9 @@ std::int32_t PrinterDots(std::int32_t numerator, std::int32_t denominator) {
     }
     const std::int64_t half = divisor / 2;
     const std::int64_t rounded = product >= 0 ? (product + half) / divisor : -((-product + half) / divisor);
-    const std::int32_t dots = static_cast<std::int32_t>(rounded);
-    return dots < 1 ? 1 : dots;
+    if (rounded < 1 || rounded > INT32_MAX)
+        return 1;
+    return static_cast<std::int32_t>(rounded);
 }
 
 } // namespace kvx::pageframework
