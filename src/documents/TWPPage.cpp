@@ -1,0 +1,239 @@
+#include "documents/TWPPage.h"
+
+#include "documents/TWPReportPRO.h"
+#include "graphs/TWPGraph.h"
+#include "headers/TIntestazione.h"
+#include "pageframework/DefaultFont.h"
+#include "pageframework/ObjectStream.h"
+#include "reports/TWPReport.h"
+
+namespace kvx::documents {
+
+namespace {
+
+// value * numerator / denominator rounded to nearest, halves away from zero;
+// 0 for a zero denominator.
+std::int32_t mulDiv(std::int64_t value, std::int64_t numerator, std::int64_t denominator) {
+    if (denominator == 0)
+        return 0;
+    std::int64_t product = value * numerator;
+    if (denominator < 0) {
+        product = -product;
+        denominator = -denominator;
+    }
+    const std::int64_t half = denominator / 2;
+    return static_cast<std::int32_t>(product >= 0 ? (product + half) / denominator
+                                                  : -((-product + half) / denominator));
+}
+
+} // namespace
+
+TWPPage::TWPPage()
+    : infofont(*pageframework::CreateDefaultFont()),
+      Timestamp(std::chrono::system_clock::now()),
+      m_header(std::make_unique<headers::TIntestazione>()),
+      m_footer(std::make_unique<headers::TIntestazione>()) {
+    attach(*m_header);
+    attach(*m_footer);
+}
+
+TWPPage::~TWPPage() = default;
+
+graphs::TWPGraph* TWPPage::Graph() const {
+    return dynamic_cast<graphs::TWPGraph*>(m_mainElement.get());
+}
+
+reports::TWPReport* TWPPage::Report() const {
+    return dynamic_cast<reports::TWPReport*>(m_mainElement.get());
+}
+
+void TWPPage::attach(pageframework::TMetaobj& element) {
+    element.setPage(this);
+}
+
+void TWPPage::SetTestSet(testdata::TDatabuffer* testSet) {
+    m_testSet = testSet;
+    m_header->TestSet = testSet;
+    m_footer->TestSet = testSet;
+    if (graphs::TWPGraph* graph = Graph()) {
+        graph->Data = testSet;
+        graph->RebuildSeries();
+    }
+    if (reports::TWPReport* report = Report())
+        report->TestSet = testSet;
+}
+
+void TWPPage::SetKind(TPAGEKIND kind) {
+    m_header->TestSet = m_testSet;
+    m_footer->TestSet = m_testSet;
+    PAGEKIND = kind;
+    switch (kind) {
+    case TPAGEKIND::PK_GRAPHIC:
+        m_mainElement = std::make_unique<graphs::TWPGraph>(m_testSet);
+        break;
+    case TPAGEKIND::PK_REPORT: {
+        auto report = std::make_unique<reports::TWPReport>();
+        report->TestSet = m_testSet;
+        m_mainElement = std::move(report);
+        break;
+    }
+    case TPAGEKIND::PK_REPORTPRO:
+        m_mainElement = std::make_unique<TWPReportPRO>();
+        break;
+    default:
+        // pk_none and unknown kinds have no main element.
+        m_mainElement.reset();
+        return;
+    }
+    attach(*m_mainElement);
+}
+
+LogicalFont TWPPage::infoFontBlock() const {
+    if (m_readInfoFont) {
+        pageframework::PersistentFont decoded = infofont;
+        m_readInfoFont->applyTo(decoded);
+        if (decoded.height() == infofont.height() && decoded.style() == infofont.style() &&
+            decoded.charset() == infofont.charset() && decoded.pitch() == infofont.pitch() &&
+            decoded.name() == infofont.name())
+            return *m_readInfoFont;
+    }
+    return LogicalFont::fromFont(infofont);
+}
+
+void TWPPage::WritePageRecord(base::ByteWriter& out) const {
+    out.u16(kRecordVersion);
+    out.u32(ZoomPercent);
+    out.i32(MarginsMm.Left);
+    out.i32(MarginsMm.Top);
+    out.i32(MarginsMm.Right);
+    out.i32(MarginsMm.Bottom);
+    out.u8(ShowMargin ? 1 : 0);
+    out.i32(AltezzaIntestazione);
+    out.i32(Altezzapiepagina);
+    out.u8(static_cast<std::uint8_t>(printerorientation));
+    out.u8(static_cast<std::uint8_t>(PAGEKIND));
+    out.shortString(pagename);
+    infoFontBlock().writeTo(out);
+    out.u32(infofont.color());
+    out.shortString(informazioni_up);
+    out.shortString(informazioni_down);
+    pageframework::WriteObject(out, *m_header);
+    pageframework::WriteObject(out, *m_footer);
+    if (PAGEKIND == TPAGEKIND::PK_GRAPHIC) {
+        if (const graphs::TWPGraph* graph = Graph()) {
+            graph->WriteGraph(out);
+        } else {
+            graphs::TWPGraph fresh(m_testSet);
+            fresh.WriteGraph(out);
+        }
+    } else if (PAGEKIND == TPAGEKIND::PK_REPORT) {
+        if (const reports::TWPReport* report = Report()) {
+            pageframework::WriteObject(out, *report);
+        } else {
+            reports::TWPReport fresh;
+            pageframework::WriteObject(out, fresh);
+        }
+    }
+}
+
+base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in) {
+    const std::uint16_t version = in.u16();
+    const std::uint32_t zoom = in.u32();
+    PageMargins margins;
+    margins.Left = in.i32();
+    margins.Top = in.i32();
+    margins.Right = in.i32();
+    margins.Bottom = in.i32();
+    const std::uint8_t showMargin = in.u8();
+    const std::int32_t headerHeight = in.i32();
+    const std::int32_t footerHeight = in.i32();
+    const std::uint8_t orientation = in.u8();
+    const std::uint8_t kind = in.u8();
+    std::string name = in.shortString();
+    if (!in.ok())
+        return in.takeError();
+    ZoomPercent = zoom;
+    MarginsMm = margins;
+    ShowMargin = showMargin != 0;
+    AltezzaIntestazione = headerHeight;
+    Altezzapiepagina = footerHeight;
+    printerorientation = static_cast<TPrinterOrientation>(orientation);
+    PAGEKIND = static_cast<TPAGEKIND>(kind);
+    pagename = std::move(name);
+
+    if (version != 1) {
+        const LogicalFont font = LogicalFont::readFrom(in);
+        const std::uint32_t colour = in.u32();
+        std::string up = in.shortString();
+        std::string down = in.shortString();
+        if (!in.ok())
+            return in.takeError();
+        font.applyTo(infofont);
+        infofont.setColor(colour);
+        m_readInfoFont = font;
+        informazioni_up = std::move(up);
+        informazioni_down = std::move(down);
+    }
+
+    if (const base::Result<void> header = pageframework::ReadObject(in, *m_header); !header)
+        return header;
+    if (const base::Result<void> footer = pageframework::ReadObject(in, *m_footer); !footer)
+        return footer;
+    m_header->TestSet = m_testSet;
+    m_footer->TestSet = m_testSet;
+
+    if (PAGEKIND == TPAGEKIND::PK_GRAPHIC) {
+        SetKind(TPAGEKIND::PK_GRAPHIC);
+        return Graph()->ReadGraph(in);
+    }
+    if (PAGEKIND == TPAGEKIND::PK_REPORT) {
+        SetKind(TPAGEKIND::PK_REPORT);
+        return pageframework::ReadObject(in, *Report());
+    }
+    // Other kinds carry no element data; a spreadsheet report page read from
+    // a file has no main element.
+    m_mainElement.reset();
+    return {};
+}
+
+void TWPPage::SetZoomPercent(std::uint32_t value) {
+    if (value == ZoomPercent)
+        return;
+    ZoomPercent = value;
+    NeedsLayout = true;
+}
+
+void TWPPage::MarkForRedraw() {
+    NeedsRender = true;
+    Busy = true;
+    NeedsLayout = true;
+    if (reports::TWPReport* report = Report())
+        report->RebuildNeeded = true;
+    m_header->NeedsRedraw = true;
+    m_footer->NeedsRedraw = true;
+    if (m_mainElement)
+        m_mainElement->NeedsRedraw = true;
+}
+
+std::int32_t TWPPage::dotsToPixelsX(std::int32_t dots) const {
+    return mulDiv(mulDiv(dots, kScreenDpi, PrinterDpiX), ZoomPercent, 100);
+}
+
+std::int32_t TWPPage::dotsToPixelsY(std::int32_t dots) const {
+    return mulDiv(mulDiv(dots, kScreenDpi, PrinterDpiY), ZoomPercent, 100);
+}
+
+std::int32_t TWPPage::pixelsToDotsX(std::int32_t pixels) const {
+    return mulDiv(mulDiv(pixels, 100, ZoomPercent), PrinterDpiX, kScreenDpi);
+}
+
+std::int32_t TWPPage::pixelsToDotsY(std::int32_t pixels) const {
+    return mulDiv(mulDiv(pixels, 100, ZoomPercent), PrinterDpiY, kScreenDpi);
+}
+
+std::int32_t TWPPage::MillimetresToDots(std::int32_t millimetres, std::int32_t dotsPerInch) {
+    // dots = millimetres / 25.4 * dots per inch
+    return mulDiv(millimetres, static_cast<std::int64_t>(dotsPerInch) * 10, 254);
+}
+
+} // namespace kvx::documents
