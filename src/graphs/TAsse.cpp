@@ -103,6 +103,8 @@ void TAsse::ReadAsse(base::ByteReader& in) {
         // into an axis that had some (the X axis of a new graph shows channel 0).
         Channels.clear();
     }
+    // Whatever the rest holds, the channels read are checked before drawing.
+    NeedsChannelCheck = true;
     Line.readFrom(in);
     if (!in.ok())
         return;
@@ -123,7 +125,6 @@ void TAsse::ReadAsse(base::ByteReader& in) {
             return;
     }
     Curve.readFrom(in);
-    NeedsChannelCheck = true;
 }
 
 void TAsse::PrepareForRecord() {

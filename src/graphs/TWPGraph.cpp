@@ -19,6 +19,8 @@ TWPGraph::TWPGraph(testdata::TDatabuffer* data) : XAxis(data), Legend(data), Dat
     border.Width = 3;
     XAxis.Vertical = false;
     XAxis.Channels = {0};
+    XAxis.OnClick = [this](TAsse& clicked) { AxisClick(clicked); };
+    XAxis.OnDblClick = [this](TAsse& clicked) { AxisDblClick(clicked); };
     AddSections(LeftSide, 1, true, 1);
     AddSections(RightSide, 1, false, 1);
 }

@@ -1,0 +1,156 @@
+#include "graphs/EItemsinvalid.h"
+#include "graphs/TWPGraph.h"
+
+#include "testdata/TDatabuffer.h"
+
+#include <gtest/gtest.h>
+
+namespace kvx::graphs {
+namespace {
+
+// The series are one per Y axis, left side first, each on the X axis.
+void expectSeriesMatchAxes(const TWPGraph& graph) {
+    const std::vector<TAsse*> axes = graph.YAxes();
+    ASSERT_EQ(graph.Series.size(), axes.size());
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(graph.Series[i]->YAxis, axes[i]);
+        EXPECT_EQ(graph.Series[i]->XAxis, &graph.XAxis);
+        EXPECT_EQ(graph.Series[i]->Data, graph.Data);
+    }
+}
+
+TEST(TWPGraph, NewGraphHasOneSectionOfOneAxisOnEachSideAndTheirSeries) {
+    testdata::TDatabuffer data;
+    TWPGraph graph(&data);
+    EXPECT_TRUE(graph.LimitsPending);
+    EXPECT_FALSE(graph.XAxis.Vertical);
+    EXPECT_EQ(graph.XAxis.Channels, std::vector<std::int32_t>{0});
+    EXPECT_EQ(graph.XAxis.Data, &data);
+    EXPECT_EQ(graph.Legend.Data, &data);
+    EXPECT_EQ(graph.border.Width, 3);
+    ASSERT_EQ(graph.LeftSide.SectionCount(), 1);
+    ASSERT_EQ(graph.RightSide.SectionCount(), 1);
+    EXPECT_EQ(graph.LeftSide.Section(0).Size, 100);
+    EXPECT_TRUE(graph.LeftSide.Section(0).Axis(0).LeftSide);
+    EXPECT_FALSE(graph.RightSide.Section(0).Axis(0).LeftSide);
+    EXPECT_EQ(graph.LeftSide.Section(0).Axis(0).Data, &data);
+    expectSeriesMatchAxes(graph);
+}
+
+TEST(TWPGraph, ZonesByIndex) {
+    TWPGraph graph;
+    const std::int32_t initial[] = {10, 990, 10, 990, 200, 800, 50, 950};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(graph.Zone(i), initial[i]);
+        graph.SetZone(i, 100 + i);
+        EXPECT_EQ(graph.Zone(i), 100 + i);
+    }
+    EXPECT_EQ(graph.ZonegraphB, 107);
+    graph.SetZone(8, 5);
+    EXPECT_EQ(graph.Zone(8), 0);
+    EXPECT_EQ(graph.Zone(-1), 0);
+}
+
+TEST(TWPGraph, AddSectionsGrowsEverySectionOfTheSideAndSharesTheHeight) {
+    TWPGraph graph;
+    graph.AddSections(graph.RightSide, 2, false, 2);
+    ASSERT_EQ(graph.RightSide.SectionCount(), 3);
+    EXPECT_EQ(graph.RightSide.Section(0).AxisCount(), 3);  // the existing one grows too
+    EXPECT_EQ(graph.RightSide.Section(1).AxisCount(), 2);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(graph.RightSide.Section(s).Size, 50);  // 100 div the count added
+    expectSeriesMatchAxes(graph);
+
+    // Nothing is added unless both numbers are positive.
+    graph.AddSections(graph.RightSide, 0, false, 3);
+    graph.AddSections(graph.RightSide, 2, false, 0);
+    EXPECT_EQ(graph.RightSide.SectionCount(), 3);
+    EXPECT_EQ(graph.RightSide.Section(1).Size, 50);
+    expectSeriesMatchAxes(graph);
+}
+
+TEST(TWPGraph, ListsStopAtEightAndBadIndicesRaiseEItemsinvalid) {
+    TWPGraph graph;
+    graph.ClearSide(graph.LeftSide);
+    graph.AddSections(graph.LeftSide, 12, true, 11);
+    ASSERT_EQ(graph.LeftSide.SectionCount(), 8);
+    EXPECT_EQ(graph.LeftSide.Section(7).AxisCount(), 8);
+    EXPECT_EQ(graph.LeftSide.AddSection(), nullptr);
+    EXPECT_EQ(graph.LeftSide.Section(0).AddAxis(std::make_unique<TAsse>()), nullptr);
+    expectSeriesMatchAxes(graph);
+    EXPECT_EQ(graph.Series.size(), 64u + 1u);
+
+    try {
+        graph.LeftSide.Section(8);
+        ADD_FAILURE();
+    } catch (const EItemsinvalid& error) {
+        EXPECT_STREQ(error.what(), "Invalid Section");
+    }
+    try {
+        graph.LeftSide.Section(0).Axis(-1);
+        ADD_FAILURE();
+    } catch (const EItemsinvalid& error) {
+        EXPECT_STREQ(error.what(), "Invalid Item");
+    }
+    EXPECT_THROW(graph.LeftSide.DeleteSection(8), EItemsinvalid);
+    EXPECT_THROW(graph.LeftSide.Section(0).DeleteAxis(8), EItemsinvalid);
+}
+
+TEST(TWPGraph, WidthUnitsCountADoubleAxisTwice) {
+    TWPSection section;
+    section.AddAxis(std::make_unique<TAsse>());
+    section.AddAxis(std::make_unique<TAsse>());
+    section.Axis(1).DoubleAxe = true;
+    EXPECT_EQ(section.WidthUnits(), 3);
+    EXPECT_EQ(TWPSection().WidthUnits(), 0);
+}
+
+TEST(TWPGraph, BindSideAppendsAndRebuildSeriesStartsAfresh) {
+    TWPGraph graph;
+    graph.BindSide(graph.RightSide, true);
+    EXPECT_EQ(graph.Series.size(), 3u);
+    EXPECT_TRUE(graph.RightSide.Section(0).Axis(0).LeftSide);
+    EXPECT_EQ(graph.Series.back()->Data, nullptr);
+    graph.RebuildSeries();
+    EXPECT_FALSE(graph.RightSide.Section(0).Axis(0).LeftSide);
+    expectSeriesMatchAxes(graph);
+}
+
+TEST(TWPGraph, ClicksSelectAxesAndShiftAddsToTheSelection) {
+    TWPGraph graph;
+    TAsse& left = graph.LeftSide.Section(0).Axis(0);
+    TAsse& right = graph.RightSide.Section(0).Axis(0);
+    left.Area = {0, 0, 100, 500};
+    right.Area = {900, 0, 1000, 500};
+    graph.XAxis.Area = {100, 500, 900, 600};
+
+    EXPECT_TRUE(graph.AxisHitTest(100, 500, false));  // a shared corner: the X axis comes first
+    EXPECT_TRUE(graph.XAxis.Selected);
+    EXPECT_TRUE(graph.NeedsRedraw);
+    EXPECT_TRUE(graph.AxisHitTest(0, 0, false));
+    EXPECT_TRUE(left.Selected);
+    EXPECT_FALSE(graph.XAxis.Selected);
+    graph.AxisClick(right, /*shiftDown=*/true);
+    EXPECT_TRUE(left.Selected);
+    EXPECT_TRUE(right.Selected);
+    EXPECT_EQ(graph.FirstSelectedAxis(), &left);
+    graph.AxisClick(left, /*shiftDown=*/true);
+    EXPECT_EQ(graph.FirstSelectedAxis(), &right);
+    EXPECT_FALSE(graph.AxisHitTest(500, 200, false));
+
+    graph.SelectAllAxes();
+    EXPECT_TRUE(graph.XAxis.Selected && left.Selected && right.Selected);
+    graph.DeselectAllAxes();
+    EXPECT_EQ(graph.FirstSelectedAxis(), nullptr);
+
+    TAsse* edited = nullptr;
+    graph.OnEditAxis = [&edited](TAsse& axis) { edited = &axis; };
+    EXPECT_TRUE(graph.AxisHitTest(950, 10, true));
+    EXPECT_EQ(edited, &right);
+    EXPECT_TRUE(graph.IgnoreNextPress);
+}
+
+} // namespace
+} // namespace kvx::graphs
