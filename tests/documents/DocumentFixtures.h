@@ -67,6 +67,18 @@ inline std::vector<std::uint8_t> pageRecordBytes(const TWPPage& page) {
     return out.take();
 }
 
+// Where to cut a valid file short: every length up to denseUntil (the
+// fields this library lays out), then every stride-th length through the
+// embedded element records (tested where they are defined), and the last
+// few lengths.
+inline std::vector<std::size_t> cutPoints(std::size_t size, std::size_t denseUntil, std::size_t stride = 97) {
+    std::vector<std::size_t> points;
+    for (std::size_t cut = 0; cut < size; ++cut)
+        if (cut <= denseUntil || cut % stride == 0 || cut + 8 >= size)
+            points.push_back(cut);
+    return points;
+}
+
 // A fresh folder below the test's temporary folder, removed afterwards.
 class DocumentTestFolder : public ::testing::Test {
 protected:

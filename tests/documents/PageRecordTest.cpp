@@ -301,7 +301,8 @@ TEST(PageRecord, EveryTruncationIsAnErrorNotACrash) {
         page.SetTestSet(&set);
         make(page);
         const std::vector<std::uint8_t> good = pageRecordBytes(page);
-        for (std::size_t size = 0; size < good.size(); ++size) {
+        // Fields 1 to 13 take under 200 bytes.
+        for (const std::size_t size : testing::cutPoints(good.size(), 200)) {
             SCOPED_TRACE(size);
             TWPPage read;
             read.SetTestSet(&set);
