@@ -54,16 +54,15 @@ struct DocumentParts {
     std::vector<std::uint8_t> pages;  // count and records
 
     std::vector<std::uint8_t> assemble(std::string_view signature, bool separator, bool table) const {
-        std::vector<std::uint8_t> bytes;
-        bytes.push_back(static_cast<std::uint8_t>(signature.size()));
-        bytes.insert(bytes.end(), signature.begin(), signature.end());
+        base::ByteWriter out;
+        out.shortString(signature);
         if (separator)
-            bytes.push_back(static_cast<std::uint8_t>(base::systemDecimalSeparator()));
-        bytes.insert(bytes.end(), testBlock.begin(), testBlock.end());
+            out.u8(static_cast<std::uint8_t>(base::systemDecimalSeparator()));
+        out.bytes(testBlock);
         if (table)
-            bytes.insert(bytes.end(), typingTable.begin(), typingTable.end());
-        bytes.insert(bytes.end(), pages.begin(), pages.end());
-        return bytes;
+            out.bytes(typingTable);
+        out.bytes(pages);
+        return out.take();
     }
 };
 
