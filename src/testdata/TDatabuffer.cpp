@@ -148,8 +148,10 @@ void TDatabuffer::ComputeMinMax() {
 
 void TDatabuffer::SortAll(int c) {
     Sorted = c >= 0;
+    // A test without channel c cannot be ordered by it; it goes back to
+    // file order instead of stopping the others half way.
     for (auto& test : m_tests)
-        test->SortBy(c);
+        test->SortBy(c < test->VectorCount() ? c : -1);
 }
 
 void TDatabuffer::AppendValues(Tdatavector& target, const Tdatavector& source) {

@@ -53,7 +53,8 @@ public:
     void ChannelRange(int c, int filterChannel, bool matchText, std::string_view key,
                       std::string_view tolerance, double& min, double& max);
     void ComputeMinMax();
-    // Sorted := (c >= 0), then SortBy(c) on every test.
+    // Sorted := (c >= 0), then SortBy(c) on every test (SortBy(-1) on a test
+    // that has no vector c).
     void SortAll(int c);
     // AppendTracked of every text of source onto target, in order.
     static void AppendValues(Tdatavector& target, const Tdatavector& source);

@@ -30,6 +30,8 @@ constexpr std::int64_t kProgressStepBytes = std::int64_t{1} << 20;
 // as f returns true.
 template <class F>
 void forEachField(std::string_view line, F&& f) {
+    if (line.empty())
+        return;
     const char* p = line.data();
     const char* end = p + line.size();
     int column = 1;
@@ -478,6 +480,8 @@ std::pair<std::string_view, std::string_view> SplitFirstField(std::string_view l
 }
 
 int FieldCount(std::string_view line) {
+    if (line.empty())
+        return 0;
     long long tabs = 0;
     const char* p = line.data();
     const char* end = p + line.size();

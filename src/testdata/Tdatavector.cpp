@@ -251,7 +251,7 @@ int Tdatavector::NearestIndex(double x) const {
 void Tdatavector::ConvertSeparator() {
     const char system = base::systemDecimalSeparator();
     const char file = base::fileDecimalSeparator();
-    if (system == file)
+    if (system == file || m_chars.empty())
         return;
     // Every text lives in the buffer, so one sweep converts them all.
     char* p = m_chars.data();

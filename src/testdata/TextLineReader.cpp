@@ -1,5 +1,6 @@
 #include "testdata/TextLineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,6 +31,9 @@ bool TextLineReader::open(const std::string& path) {
         return false;
     struct stat status {};
     m_fileSize = ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    // Small files get a small buffer; it grows when a line needs more.
+    const std::size_t wanted = static_cast<std::size_t>(m_fileSize) + kMinReadBytes;
+    m_initialBytes = std::max(2 * kMinReadBytes, std::min(kBufferBytes, wanted));
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
@@ -40,7 +44,7 @@ bool TextLineReader::fill() {
     if (m_fd < 0)
         return false;
     if (m_buffer.empty())
-        m_buffer.resize(kBufferBytes);
+        m_buffer.resize(m_initialBytes);
     if (m_buffer.size() - m_end < kMinReadBytes) {
         const std::size_t pending = m_end - m_begin;
         if (m_begin > 0) {
@@ -71,7 +75,7 @@ bool TextLineReader::skipPastLineFeed(std::size_t textLength) {
     // The text sits at the front of the buffer; everything after it is
     // overwritten by the bytes being skipped.
     if (m_buffer.size() < textLength + kMinReadBytes)
-        m_buffer.resize(textLength + kBufferBytes);
+        m_buffer.resize(textLength + m_initialBytes);
     for (;;) {
         ssize_t got = 0;
         if (!m_eof) {

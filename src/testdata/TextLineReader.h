@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testdata/TextBytes.h"
+
 namespace kvx::testdata {
 
 // Reads a test file line by line with large buffered reads. A line's text
@@ -50,7 +52,8 @@ private:
 
     int m_fd = -1;
     std::int64_t m_fileSize = 0;
-    std::vector<char> m_buffer;
+    BulkVector<char> m_buffer;
+    std::size_t m_initialBytes = kBufferBytes;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

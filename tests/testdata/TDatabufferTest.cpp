@@ -128,6 +128,18 @@ TEST(TDatabuffer, SortAllRecordsTheOrderAndAppendValuesTracks) {
     EXPECT_THROW(set.Test(2), std::out_of_range);
     EXPECT_THROW(set.ValueText(0, 0, 3), std::out_of_range);
 
+    // A test without the channel goes back to file order; the others sort.
+    addTest(set, {{"9", "8"}, {"b", "a"}});
+    set.SortAll(0);
+    set.SortAll(2);
+    EXPECT_TRUE(set.Sorted);
+    EXPECT_EQ(set.Test(0).SortChannel, -1);
+    EXPECT_EQ(set.ValueText(0, 0, 0), "3");
+    EXPECT_EQ(set.Test(2).SortChannel, 2);
+    EXPECT_EQ(set.ValueText(2, 0, 0), "9");
+    set.SortAll(1);
+    EXPECT_EQ(set.ValueText(2, 0, 0), "8");
+
     Tdatavector target;
     TDatabuffer::AppendValues(target, set.Test(0).Channel(0));
     TDatabuffer::AppendValues(target, target);  // onto itself: the texts it had
