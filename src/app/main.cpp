@@ -17,6 +17,14 @@ constexpr const char* kUsage =
     "                 [--decimal-separator C]\n"
     "      Compile an expression with the channel functions CHN and SCHN over the\n"
     "      loaded tests and print its value type and value.\n"
+    "  kvxreader build TESTFILE... [--project FILE.CPF] -o OUT.KVX [--header-row N]\n"
+    "                  [--decimal-separator C]\n"
+    "      Build a document from test files and a project (or the install's\n"
+    "      System/defcfg.set, or one empty graph page) and write it as OUT.KVX.\n"
+    "  kvxreader dump FILE\n"
+    "      Print a document, project, graph, report, cell or loading-model file as\n"
+    "      text: every field and every property of the element records, each line\n"
+    "      led by its byte offset.\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files are loaded in automatic mode (line 1 gives the line of the channel\n"
@@ -42,6 +50,12 @@ int main(int argc, char** argv) {
         return kvx::cli::runInfo(args, std::cout, std::cerr);
     if (command == "eval")
         return kvx::cli::runEval(args, std::cout, std::cerr);
+    if (command == "build")
+        return kvx::cli::runBuild(args, std::cout, std::cerr);
+    if (command == "dump")
+        return kvx::cli::runDump(args, std::cout, std::cerr);
+    if (command == "make-examples")
+        return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";
     return 2;
 }

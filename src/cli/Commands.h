@@ -12,6 +12,13 @@ using Arguments = std::vector<std::string>;
 
 int runInfo(const Arguments& args, std::ostream& out, std::ostream& err);
 int runEval(const Arguments& args, std::ostream& out, std::ostream& err);
+// Builds a document from test files and a project and writes it.
+int runBuild(const Arguments& args, std::ostream& out, std::ostream& err);
+// Prints any of the system's files as offset-led text lines.
+int runDump(const Arguments& args, std::ostream& out, std::ostream& err);
+// Writes the example projects of the repository into a folder (not listed
+// in the help).
+int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // Shared option: "--decimal-separator C" sets the system decimal separator
 // for the process. Removes the option from args; false (with a message on

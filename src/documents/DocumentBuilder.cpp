@@ -31,8 +31,12 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
     document.PageBox.CurrentIndex = -1;
 
     document.DocTestSet.TestFiles = tests;
-    for (const std::string& test : tests)
-        outcome.testsLoaded += testdata::LoadTestFiles(document.DocTestSet, {test}, nullptr, settings.loading);
+    for (const std::string& test : tests) {
+        if (testdata::LoadTestFiles(document.DocTestSet, {test}, nullptr, settings.loading) == 1)
+            ++outcome.testsLoaded;
+        else
+            outcome.testsNotLoaded.push_back(test);
+    }
     document.Caption.clear();
     for (const std::string& test : tests)
         document.Caption += " " + FileNameOf(test);

@@ -23,8 +23,9 @@ struct BuildOutcome {
     std::string projectPath;
     // How reading that project ended; the document keeps what was read.
     base::Result<void> projectRead;
-    // Tests loaded, of the paths given.
+    // Tests loaded, of the paths given, and the paths that loaded no test.
     int testsLoaded = 0;
+    std::vector<std::string> testsNotLoaded;
 };
 
 struct BuildSettings {

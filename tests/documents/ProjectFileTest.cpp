@@ -317,6 +317,7 @@ TEST_F(ProjectFile, BuildStartsFromTheDefaultTypingTableAndSkipsUnloadableTests)
     const BuildOutcome outcome =
         BuildDocument(document, "", {pathOf("missing.txt"), testFile("prova1.txt")}, BuildSettings{});
     EXPECT_EQ(outcome.testsLoaded, 1);
+    EXPECT_EQ(outcome.testsNotLoaded, std::vector<std::string>{pathOf("missing.txt")});
     EXPECT_EQ(document.DocTestSet.TestFiles.size(), 2u);
     EXPECT_EQ(graphs::CurrentTypingTable(), graphs::TypingTable::Defaults());
 }

@@ -1,0 +1,586 @@
+#include "cli/Commands.h"
+
+#include "pageframework/NamedConstants.h"
+#include "pageframework/ObjectRecordDump.h"
+#include "testdata/TDatabuffer.h"
+
+#include "base/ByteReader.h"
+#include "base/NumberText.h"
+#include "base/Separators.h"
+#include "shell/FileHelpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::cli {
+
+namespace {
+
+constexpr const char* kDumpUsage = "usage: kvxreader dump FILE [--max-bytes N]\n";
+
+using pageframework::ObjectRecordDump;
+
+constexpr std::string_view kPageKindNames[] = {"PK_GRAPHIC", "PK_REPORT", "PK_REPORTPRO", "pk_none"};
+constexpr std::string_view kOrientationNames[] = {"poPortrait", "poLandscape"};
+constexpr std::string_view kLineStyleNames[] = {"Continuo", "Tratteggiato", "punteggiato", "Tratteggio+punto",
+                                                "Tratteggio+punto+punto"};
+constexpr std::string_view kMarkerNames[] = {"circle",       "square", "diamond", "triangle up",
+                                             "triangle down", "hourglass", "plus", "cross",
+                                             "square with cross", "circle with cross"};
+
+// The kinds of file the dump recognises.
+enum class FileKind { Document, Project, Graph, Report, Cells, Model, Unknown };
+
+std::string hex32(std::uint32_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "0x00000000";
+    for (int i = 0; i < 8; ++i)
+        text[9 - i] = digits[(value >> (4 * i)) & 0xF];
+    return text;
+}
+
+std::string colourText(std::uint32_t colour) {
+    const std::string_view name =
+        pageframework::NamedConstants::colours().nameOf(static_cast<std::int32_t>(colour));
+    if (name.empty())
+        return hex32(colour);
+    return std::string(name) + " (" + hex32(colour) + ")";
+}
+
+template <std::size_t N>
+std::string namedValue(std::int64_t value, const std::string_view (&names)[N]) {
+    std::string text = std::to_string(value);
+    if (value >= 0 && static_cast<std::size_t>(value) < N)
+        text += " " + std::string(names[value]);
+    return text;
+}
+
+std::string quotedShortString(const std::string& text) {
+    return std::to_string(text.size()) + " " + ObjectRecordDump::quote(text);
+}
+
+// The integer after the first "." of a signature, as the readers take it.
+std::optional<std::int32_t> signatureVersion(const std::string& signature) {
+    const std::size_t dot = signature.find('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    std::int32_t version = 0;
+    if (!base::parseInteger(std::string_view(signature).substr(dot + 1), version))
+        return std::nullopt;
+    return version;
+}
+
+std::string lowerExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// Walks one file and prints it line by line, each line led by the offset of
+// what it shows. The reader's error is sticky: every step checks it and the
+// walk stops at the first failure.
+class FileDump {
+public:
+    FileDump(std::span<const std::uint8_t> bytes, std::ostream& out, pageframework::DumpOptions options)
+        : m_bytes(bytes), m_in(bytes), m_out(out), m_options(options) {}
+
+    bool ok() const { return m_in.ok(); }
+    const base::Error& error() const { return m_in.error(); }
+    std::size_t size() const { return m_bytes.size(); }
+    std::size_t offset() const { return m_in.offset(); }
+
+    void print(std::size_t at, int indent, const std::string& text) {
+        m_out << ObjectRecordDump::formatOffset(at) << ": " << std::string(static_cast<std::size_t>(indent) * 2, ' ')
+              << text << "\n";
+    }
+
+    // The leading short string; nullopt when the file is too short for it.
+    std::optional<std::string> signature() {
+        const std::size_t at = m_in.offset();
+        const std::string text = m_in.shortString();
+        if (!m_in.ok())
+            return std::nullopt;
+        const std::optional<std::int32_t> version = signatureVersion(text);
+        print(at, 0,
+              "signature = " + quotedShortString(text) +
+                  (version ? " (version " + std::to_string(*version) + ")" : " (no version)"));
+        return text;
+    }
+
+    bool i32Field(int indent, const std::string& name, std::int32_t& value) {
+        const std::size_t at = m_in.offset();
+        value = m_in.i32();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, name + " = " + std::to_string(value));
+        return true;
+    }
+
+    bool shortStringField(int indent, const std::string& name) {
+        const std::size_t at = m_in.offset();
+        const std::string text = m_in.shortString();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, name + " = " + quotedShortString(text));
+        return true;
+    }
+
+    // One object record, decoded by class-independent rules.
+    bool record(int indent, const std::string& title) {
+        print(m_in.offset(), indent, title);
+        std::vector<std::string> lines;
+        const base::Result<void> result = ObjectRecordDump(m_options).dumpRecord(m_in, lines, indent + 1);
+        for (const std::string& line : lines)
+            m_out << line << "\n";
+        return result.ok();
+    }
+
+    bool decimalSeparator() {
+        const std::size_t at = m_in.offset();
+        const std::uint8_t separator = m_in.u8();
+        if (!m_in.ok())
+            return false;
+        m_separator = static_cast<char>(separator);
+        print(at, 0, "decimal separator = " + ObjectRecordDump::quote(std::string(1, m_separator)));
+        return true;
+    }
+
+    bool testDataBlock() {
+        const std::size_t at = m_in.offset();
+        print(at, 0, "test data block");
+        testdata::TDatabuffer set;
+        base::Result<void> read;
+        {
+            // Stored value texts are converted as the document reader does.
+            const char fileSeparator = base::fileDecimalSeparator();
+            base::setFileDecimalSeparator(m_separator ? m_separator : base::systemDecimalSeparator());
+            read = set.ReadFrom(m_in);
+            base::setFileDecimalSeparator(fileSeparator);
+        }
+        print(at, 1, "files = " + std::to_string(set.TestFiles.size()));
+        for (const std::string& file : set.TestFiles)
+            print(at, 2, ObjectRecordDump::quote(file));
+        print(at, 1, "labels = " + std::to_string(set.ChannelLabels.size()));
+        for (const std::string& label : set.ChannelLabels)
+            print(at, 2, ObjectRecordDump::quote(label));
+        print(at, 1, "tests = " + std::to_string(set.TestCount()));
+        for (int t = 0; t < set.TestCount(); ++t) {
+            const testdata::TdataProva& test = set.Test(t);
+            const int rows = test.VectorCount() > 0 ? test.Channel(0).Count() : 0;
+            print(at, 2,
+                  "test " + std::to_string(t) + ": " + ObjectRecordDump::quote(test.FileName) + ", channels " +
+                      std::to_string(test.ChannelCount()) + ", rows " + std::to_string(rows) + ", header items " +
+                      std::to_string(test.HeaderItems.size()));
+            for (int c = 0; c < test.ChannelCount(); ++c) {
+                const auto index = static_cast<std::size_t>(c);
+                const std::string name = index < test.ChannelNames.size() ? test.ChannelNames[index] : "";
+                const std::string unit = index < test.ChannelUnits.size() ? test.ChannelUnits[index] : "";
+                print(at, 3,
+                      "channel " + std::to_string(c) + ": " + ObjectRecordDump::quote(name) + " " +
+                          ObjectRecordDump::quote(unit));
+            }
+        }
+        if (read.ok())
+            print(m_in.offset(), 1, "end of test data block");
+        return read.ok();
+    }
+
+    bool typingTable() {
+        const std::size_t at = m_in.offset();
+        print(at, 0, "typing table");
+        for (int entry = 1; entry <= 10; ++entry) {
+            const std::size_t entryAt = m_in.offset();
+            const std::uint32_t colour = m_in.u32();
+            const std::uint8_t reserved = m_in.u8();
+            const std::uint8_t style = m_in.u8();
+            const std::uint16_t reserved2 = m_in.u16();
+            const std::int32_t width = m_in.i32();
+            const std::uint8_t marker = m_in.u8();
+            const auto tail = m_in.bytes(3);
+            if (!m_in.ok())
+                return false;
+            std::string text = "entry " + std::to_string(entry) + ": colour " + colourText(colour) + ", style " +
+                               namedValue(style, kLineStyleNames) + ", width " + std::to_string(width) +
+                               ", marker " + namedValue(marker, kMarkerNames);
+            if (reserved != 1 || reserved2 != 0 || tail[0] != 0 || tail[1] != 0 || tail[2] != 0)
+                text += ", reserved " + ObjectRecordDump::hexBytes(m_bytes.subspan(entryAt + 4, 4), 0) + " / " +
+                        ObjectRecordDump::hexBytes(tail, 0);
+            print(entryAt, 1, text);
+        }
+        return true;
+    }
+
+    bool graphStream(int indent) {
+        if (!record(indent, "graph") || !record(indent, "X axis"))
+            return false;
+        for (const char* side : {"left side", "right side"}) {
+            const std::size_t at = m_in.offset();
+            const std::int32_t sections = m_in.i32();
+            if (!m_in.ok())
+                return false;
+            print(at, indent, std::string(side) + ": sections = " + std::to_string(sections));
+            for (std::int32_t s = 0; s < std::max(sections, 0) && s < 8; ++s) {
+                const std::size_t sectionAt = m_in.offset();
+                const std::int32_t size = m_in.i32();
+                const std::int32_t axes = m_in.i32();
+                if (!m_in.ok())
+                    return false;
+                print(sectionAt, indent + 1,
+                      "section " + std::to_string(s + 1) + ": Size = " + std::to_string(size) +
+                          ", axes = " + std::to_string(axes));
+                for (std::int32_t a = 0; a < std::max(axes, 0) && a < 8; ++a)
+                    if (!record(indent + 2, "axis " + std::to_string(a + 1)))
+                        return false;
+            }
+        }
+        return record(indent, "legend");
+    }
+
+    bool pageRecord(int index, int count) {
+        const int indent = 1;
+        print(m_in.offset(), 0, "page " + std::to_string(index + 1) + " of " + std::to_string(count));
+        std::size_t at = m_in.offset();
+        const std::uint16_t version = m_in.u16();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, "record version = " + std::to_string(version));
+        at = m_in.offset();
+        const std::uint32_t zoom = m_in.u32();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, "ZoomPercent = " + std::to_string(zoom));
+        at = m_in.offset();
+        std::int32_t margins[4];
+        for (std::int32_t& margin : margins)
+            margin = m_in.i32();
+        if (!m_in.ok())
+            return false;
+        print(at, indent,
+              "MarginsMm = " + std::to_string(margins[0]) + ", " + std::to_string(margins[1]) + ", " +
+                  std::to_string(margins[2]) + ", " + std::to_string(margins[3]) + " (left, top, right, bottom)");
+        at = m_in.offset();
+        const std::uint8_t showMargin = m_in.u8();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, "ShowMargin = " + std::to_string(showMargin));
+        std::int32_t value;
+        if (!i32Field(indent, "AltezzaIntestazione", value) || !i32Field(indent, "Altezzapiepagina", value))
+            return false;
+        at = m_in.offset();
+        const std::uint8_t orientation = m_in.u8();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, "printerorientation = " + namedValue(orientation, kOrientationNames));
+        at = m_in.offset();
+        const std::uint8_t kind = m_in.u8();
+        if (!m_in.ok())
+            return false;
+        print(at, indent, "PAGEKIND = " + namedValue(kind, kPageKindNames));
+        if (!shortStringField(indent, "pagename"))
+            return false;
+        if (version != 1) {
+            if (!logicalFont(indent))
+                return false;
+            at = m_in.offset();
+            const std::uint32_t colour = m_in.u32();
+            if (!m_in.ok())
+                return false;
+            print(at, indent, "infofont colour = " + colourText(colour));
+            if (!shortStringField(indent, "informazioni_up") || !shortStringField(indent, "informazioni_down"))
+                return false;
+        }
+        if (!record(indent, "header") || !record(indent, "footer"))
+            return false;
+        if (kind == 0) {
+            print(m_in.offset(), indent, "main element: graph stream");
+            return graphStream(indent + 1);
+        }
+        if (kind == 1)
+            return record(indent, "main element: report");
+        print(m_in.offset(), indent, "main element: none");
+        return true;
+    }
+
+    bool logicalFont(int indent) {
+        const std::size_t at = m_in.offset();
+        const std::int32_t height = m_in.i32();
+        const std::int32_t width = m_in.i32();
+        const std::int32_t escapement = m_in.i32();
+        const std::int32_t orientation = m_in.i32();
+        const std::int32_t weight = m_in.i32();
+        const auto flags = m_in.bytes(8);
+        const auto face = m_in.bytes(32);
+        if (!m_in.ok())
+            return false;
+        const auto faceEnd = std::find(face.begin(), face.end(), std::uint8_t{0});
+        std::ostringstream text;
+        text << "infofont = height " << height << ", width " << width << ", escapement " << escapement
+             << ", orientation " << orientation << ", weight " << weight << ", italic " << int(flags[0])
+             << ", underline " << int(flags[1]) << ", strike-out " << int(flags[2]) << ", charset "
+             << int(flags[3]) << ", output precision " << int(flags[4]) << ", clip precision " << int(flags[5])
+             << ", quality " << int(flags[6]) << ", pitch and family " << int(flags[7]) << ", face "
+             << ObjectRecordDump::quote(std::string(face.begin(), faceEnd));
+        print(at, indent, text.str());
+        return true;
+    }
+
+    bool pages() {
+        const std::size_t at = m_in.offset();
+        const std::int32_t count = m_in.i32();
+        if (!m_in.ok())
+            return false;
+        print(at, 0, "page count = " + std::to_string(count));
+        for (std::int32_t p = 0; p < count; ++p)
+            if (!pageRecord(p, count))
+                return false;
+        return true;
+    }
+
+    bool document() {
+        const std::optional<std::string> text = signature();
+        if (!text)
+            return false;
+        const std::optional<std::int32_t> version = signatureVersion(*text);
+        if (!version || *version < 80) {
+            m_in.fail("The document reader does not accept this signature");
+            return false;
+        }
+        if (*version > 80 && !decimalSeparator())
+            return false;
+        if (!testDataBlock())
+            return false;
+        if (*version > 81 && !typingTable())
+            return false;
+        return pages() && end();
+    }
+
+    bool project() {
+        const std::optional<std::string> text = signature();
+        if (!text)
+            return false;
+        const std::optional<std::int32_t> version = signatureVersion(*text);
+        if (text->find("Cfg_Version") == std::string::npos || !version) {
+            m_in.fail("The project reader does not accept this signature");
+            return false;
+        }
+        if (!pages())
+            return false;
+        std::size_t at = m_in.offset();
+        const std::int32_t labels = m_in.i32();
+        if (!m_in.ok())
+            return false;
+        print(at, 0, "label count = " + std::to_string(labels));
+        for (std::int32_t l = 0; l < labels; ++l)
+            if (!shortStringField(1, "label " + std::to_string(l + 1)))
+                return false;
+        if (*version >= 82 && !typingTable())
+            return false;
+        if (*version >= 83) {
+            at = m_in.offset();
+            const std::int32_t schemes = m_in.i32();
+            if (!m_in.ok())
+                return false;
+            print(at, 0, "scheme count = " + std::to_string(schemes));
+            for (std::int32_t s = 0; s < schemes; ++s) {
+                at = m_in.offset();
+                const std::size_t length = m_in.count(1);
+                const std::string scheme = m_in.text(length);
+                if (!m_in.ok())
+                    return false;
+                print(at, 1, "scheme " + std::to_string(s + 1) + " = " + std::to_string(length) + " " +
+                                 ObjectRecordDump::quote(scheme));
+            }
+        }
+        return end();
+    }
+
+    bool graphFile() { return graphStream(0) && end(); }
+
+    // A signature followed by one element record (report or cell files).
+    bool elementFile(std::string_view expected, const char* title) {
+        const std::optional<std::string> text = signature();
+        if (!text)
+            return false;
+        if (*text != expected) {
+            m_in.fail("The signature is not " + std::string(expected));
+            return false;
+        }
+        return record(0, title) && end();
+    }
+
+    bool modelFile() {
+        const std::optional<std::string> text = signature();
+        if (!text)
+            return false;
+        if (*text != "Jedi_WHF_V_1.0") {
+            m_in.fail("The signature is not Jedi_WHF_V_1.0");
+            return false;
+        }
+        if (!shortStringField(0, "Mask"))
+            return false;
+        for (const char* name : {"NamesPos", "UnitsPos", "ValuesPos"}) {
+            const std::size_t at = m_in.offset();
+            const std::int32_t column = m_in.i32();
+            const std::int32_t line = m_in.i32();
+            if (!m_in.ok())
+                return false;
+            print(at, 0, std::string(name) + " = column " + std::to_string(column) + ", line " + std::to_string(line));
+        }
+        for (const char* name : {"RefNames", "RefValues"}) {
+            const std::size_t at = m_in.offset();
+            const std::size_t count = m_in.count(4);
+            if (!m_in.ok())
+                return false;
+            print(at, 0, std::string(name) + " = " + std::to_string(count));
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t entryAt = m_in.offset();
+                const std::size_t length = m_in.count(1);
+                const std::string entry = m_in.text(length);
+                if (!m_in.ok())
+                    return false;
+                print(entryAt, 1, std::to_string(length) + " " + ObjectRecordDump::quote(entry));
+            }
+        }
+        return end();
+    }
+
+    // Every format ends with its last field; trailing bytes are shown, not
+    // decoded.
+    bool end() {
+        if (!m_in.atEnd()) {
+            const std::size_t at = m_in.offset();
+            print(at, 0,
+                  "trailing bytes = " + std::to_string(m_in.remaining()) + ": " +
+                      ObjectRecordDump::hexBytes(m_bytes.subspan(at), 32));
+        }
+        print(m_bytes.size(), 0, "end");
+        return true;
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    base::ByteReader m_in;
+    std::ostream& m_out;
+    pageframework::DumpOptions m_options;
+    char m_separator = 0;
+};
+
+FileKind recogniseFile(std::span<const std::uint8_t> bytes, const std::string& path) {
+    base::ByteReader in(bytes);
+    const std::string signature = in.shortString();
+    if (in.ok()) {
+        if (signature.rfind("Doc_Version", 0) == 0)
+            return FileKind::Document;
+        if (signature.find("Cfg_Version") != std::string::npos)
+            return FileKind::Project;
+        if (signature.rfind("Rep_Version", 0) == 0)
+            return FileKind::Report;
+        if (signature.rfind("Int_Version", 0) == 0)
+            return FileKind::Cells;
+        if (signature.rfind("Jedi_WHF", 0) == 0)
+            return FileKind::Model;
+    }
+    if (bytes.size() >= 4 && bytes[0] == 'T' && bytes[1] == 'P' && bytes[2] == 'F' && bytes[3] == '0')
+        return FileKind::Graph;
+    const std::string extension = lowerExtension(path);
+    if (extension == ".kvx")
+        return FileKind::Document;
+    if (extension == ".cpf" || extension == ".set")
+        return FileKind::Project;
+    if (extension == ".cgf")
+        return FileKind::Graph;
+    if (extension == ".crf")
+        return FileKind::Report;
+    if (extension == ".cif")
+        return FileKind::Cells;
+    if (extension == ".whf")
+        return FileKind::Model;
+    return FileKind::Unknown;
+}
+
+const char* kindName(FileKind kind) {
+    switch (kind) {
+    case FileKind::Document: return "document";
+    case FileKind::Project: return "project";
+    case FileKind::Graph: return "graph";
+    case FileKind::Report: return "report";
+    case FileKind::Cells: return "cells";
+    case FileKind::Model: return "loading model";
+    case FileKind::Unknown: break;
+    }
+    return "unknown";
+}
+
+} // namespace
+
+int runDump(const Arguments& args, std::ostream& out, std::ostream& err) {
+    std::string path;
+    pageframework::DumpOptions options;
+    options.maxBinaryBytes = 0;  // every byte, so that dumps can be compared
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--max-bytes") {
+            std::int32_t limit = 0;
+            if (i + 1 >= args.size() || !base::parseInteger(args[i + 1], limit) || limit < 0) {
+                err << "--max-bytes takes a number of bytes (0 shows all)\n" << kDumpUsage;
+                return 2;
+            }
+            options.maxBinaryBytes = static_cast<std::size_t>(limit);
+            ++i;
+        } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
+            err << "unknown option \"" << args[i] << "\"\n" << kDumpUsage;
+            return 2;
+        } else if (path.empty()) {
+            path = args[i];
+        } else {
+            err << kDumpUsage;
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        err << kDumpUsage;
+        return 2;
+    }
+    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    if (!bytes) {
+        err << "cannot read " << path << "\n";
+        return 1;
+    }
+    const FileKind kind = recogniseFile(*bytes, path);
+    if (kind == FileKind::Unknown) {
+        err << "dump: " << path << " is none of the system's files\n";
+        return 1;
+    }
+    out << "file: " << path << "\n";
+    out << "format: " << kindName(kind) << ", " << bytes->size() << " bytes\n";
+    FileDump dump(*bytes, out, options);
+    bool complete = false;
+    switch (kind) {
+    case FileKind::Document: complete = dump.document(); break;
+    case FileKind::Project: complete = dump.project(); break;
+    case FileKind::Graph: complete = dump.graphFile(); break;
+    case FileKind::Report: complete = dump.elementFile("Rep_Version_0.80", "report"); break;
+    case FileKind::Cells: complete = dump.elementFile("Int_Version_0.80", "cells"); break;
+    case FileKind::Model: complete = dump.modelFile(); break;
+    case FileKind::Unknown: break;
+    }
+    if (complete)
+        return 0;
+    const base::Error& error = dump.error();
+    out << "error at " << ObjectRecordDump::formatOffset(error.offset) << ": " << error.message << "\n";
+    return 1;
+}
+
+} // namespace kvx::cli
