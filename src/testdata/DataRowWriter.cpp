@@ -16,26 +16,31 @@ namespace kvx::testdata {
 
 namespace {
 
-// Bit i is set when byte i of the 64 at p is a tab, CR or LF.
-inline std::uint64_t separatorMask(const char* p) {
+// Bit i of tabs is set when byte i of the 64 at p is a tab; bit i of
+// lineEnds when it is a CR or an LF.
+inline void separatorMasks(const char* p, std::uint64_t& tabs, std::uint64_t& lineEnds) {
 #if defined(__SSE2__)
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
+    tabs = 0;
+    lineEnds = 0;
     for (int k = 0; k < 4; ++k) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, carriageReturn)),
-                                          _mm_cmpeq_epi8(bytes, lineFeed));
-        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hits))) << (16 * k);
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed));
+        tabs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab))))
+                << (16 * k);
+        lineEnds |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
     }
-    return mask;
 #else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i)
-        if (p[i] == '\t' || p[i] == '\r' || p[i] == '\n')
-            mask |= std::uint64_t{1} << i;
-    return mask;
+    tabs = 0;
+    lineEnds = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (p[i] == '\t')
+            tabs |= std::uint64_t{1} << i;
+        else if (p[i] == '\r' || p[i] == '\n')
+            lineEnds |= std::uint64_t{1} << i;
+    }
 #endif
 }
 
@@ -128,32 +133,52 @@ void DataRowWriter::appendLines(const char* begin, const char* end) {
     std::size_t fieldStart = 0;
     int column = 1;
     bool skipping = false;  // after a CR, until the LF
+    // Tabs after the group's last column, or after a CR, need no visit.
+    const long long lastColumn = m_firstColumn + static_cast<long long>(m_channels.size()) - 1;
+    bool ignoreTabs = m_channels.empty();
+    std::uint64_t tabs = 0;
+    std::uint64_t lineEnds = 0;
+    std::uint64_t mask = 0;
+    auto dropTabsToLineEnd = [&] {
+        const std::uint64_t nextEnd = mask & lineEnds;
+        const std::uint64_t before = nextEnd ? (nextEnd & (~nextEnd + 1)) - 1 : ~std::uint64_t{0};
+        mask &= ~(tabs & before);
+    };
     for (std::size_t offset = 0; offset < length; offset += 64) {
-        std::uint64_t mask;
         if (length - offset >= 64) {
-            mask = separatorMask(begin + offset);
+            separatorMasks(begin + offset, tabs, lineEnds);
         } else {
             char tail[64] = {};
             std::memcpy(tail, begin + offset, length - offset);
-            mask = separatorMask(tail) & ((std::uint64_t{1} << (length - offset)) - 1);
+            separatorMasks(tail, tabs, lineEnds);
+            const std::uint64_t inside = (std::uint64_t{1} << (length - offset)) - 1;
+            tabs &= inside;
+            lineEnds &= inside;
         }
+        mask = tabs | lineEnds;
+        if (ignoreTabs)
+            dropTabsToLineEnd();
         while (mask) {
+            const std::uint64_t bit = mask & (~mask + 1);
             const std::size_t position = offset + static_cast<std::size_t>(__builtin_ctzll(mask));
-            mask &= mask - 1;
-            const char c = begin[position];
-            if (c == '\t') {
-                if (!skipping) {
-                    field(column, begin + fieldStart, begin + position);
-                    ++column;
-                    fieldStart = position + 1;
+            mask ^= bit;
+            if (bit & tabs) {
+                field(column, begin + fieldStart, begin + position);
+                ++column;
+                fieldStart = position + 1;
+                if (column > lastColumn) {
+                    ignoreTabs = true;
+                    dropTabsToLineEnd();
                 }
-            } else if (c == '\r') {
+            } else if (begin[position] == '\r') {
                 if (!skipping) {
                     // A text after the last tab is a field; an empty one is not.
                     if (position > fieldStart)
                         field(column, begin + fieldStart, begin + position);
                     endLine(position - lineStart);
                     skipping = true;
+                    ignoreTabs = true;
+                    dropTabsToLineEnd();
                 }
             } else {
                 if (!skipping) {
@@ -162,8 +187,11 @@ void DataRowWriter::appendLines(const char* begin, const char* end) {
                     endLine(position - lineStart);
                 }
                 skipping = false;
+                ignoreTabs = m_channels.empty();
                 lineStart = fieldStart = position + 1;
                 column = 1;
+                if (ignoreTabs)
+                    dropTabsToLineEnd();
             }
         }
     }
