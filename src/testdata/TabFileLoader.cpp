@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <cstring>
-#include <limits>
 #include <new>
-#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace kvx::testdata {
 
@@ -260,8 +260,9 @@ private:
                 prepareTest();
             else if (!m_nameLineFromFile && m_layout.dataLine <= 0 && !createTest(std::string_view()))
                 return;
-            reachedEnd = readLines(progress);
-            if (!reachedEnd && m_dataStarted)
+            const LinesOutcome outcome = readLines(progress);
+            reachedEnd = outcome == LinesOutcome::ReachedEnd;
+            if (outcome == LinesOutcome::DataFollows)
                 reachedEnd = readBlocks(progress);
         } catch (const std::bad_alloc&) {
             // Too large to hold: the step ends like a read error.
@@ -284,32 +285,31 @@ private:
         finishNamesAndUnits();
     }
 
-    // Reads line by line up to and including the first data row. True when
-    // the end of the file was reached; false on a read error or when the
-    // data rows follow.
-    bool readLines(ProgressBatch& progress) {
+    enum class LinesOutcome { ReachedEnd, DataFollows, Stopped };
+
+    // Reads line by line up to and including the first data row. Stopped on
+    // a read error or when the file gives no test.
+    LinesOutcome readLines(ProgressBatch& progress) {
         std::int64_t lineNumber = 0;
         for (;;) {
             if (m_dataStarted && lineNumber > 0)
-                return false;
+                return LinesOutcome::DataFollows;
             std::string_view line;
             const TextLineReader::Status status = m_reader.next(line);
             if (status == TextLineReader::Status::Error)
-                return false;
+                return LinesOutcome::Stopped;
             if (status == TextLineReader::Status::End)
-                return true;
+                return LinesOutcome::ReachedEnd;
             ++lineNumber;
             progress.add(line.size());
             if (lineNumber == 1 && m_nameLineFromFile) {
                 m_layout = normalLayout(nameLineOf(line));
                 m_nameLineFromFile = false;
-                if (m_layout.dataLine <= 0 && !createTest(std::string_view())) {
-                    m_dataStarted = false;
-                    return false;
-                }
+                if (m_layout.dataLine <= 0 && !createTest(std::string_view()))
+                    return LinesOutcome::Stopped;
             }
             if (!handleLine(lineNumber, line))
-                return false;
+                return LinesOutcome::Stopped;
         }
     }
 
@@ -324,8 +324,15 @@ private:
             reported = first.textBytes();
         };
         std::string_view block;
-        const bool parallel = m_writers.size() > 1 && m_reader.fileSize() >= kParallelBytes;
-        if (!parallel) {
+        std::unique_ptr<BlockWorker> worker;
+        if (m_writers.size() > 1 && m_reader.fileSize() >= kParallelBytes) {
+            try {
+                worker = std::make_unique<BlockWorker>(*m_writers[1]);
+            } catch (const std::system_error&) {
+                // No second thread: one thread does all groups.
+            }
+        }
+        if (!worker) {
             for (;;) {
                 const TextLineReader::Status status = m_reader.nextBlock(block);
                 if (status != TextLineReader::Status::Line)
@@ -335,22 +342,22 @@ private:
                 report();
             }
         }
-        BlockWorker worker(*m_writers[1]);
         for (;;) {
             const TextLineReader::Status status = m_reader.nextBlock(block);
             if (status != TextLineReader::Status::Line)
                 return status == TextLineReader::Status::End;
-            worker.start(block);
+            worker->start(block);
             try {
                 first.appendLines(block.data(), block.data() + block.size());
             } catch (...) {
+                // The worker still reads the block: let it finish first.
                 try {
-                    worker.wait();
+                    worker->wait();
                 } catch (...) {
                 }
                 throw;
             }
-            worker.wait();
+            worker->wait();
             report();
         }
     }

@@ -265,6 +265,16 @@ TEST_F(TestFiles, LongLinesAndCarriageReturnOnlyFilesStayBounded) {
     EXPECT_EQ(test.ChannelNames, (Texts{}));
     EXPECT_EQ(test.RowIndex.Count(), 0);
 
+    // Data rows followed by 5 MB of CR-separated rows: one more line.
+    std::string tail = "2\na\tb\nu\n-\n1\t2\n";
+    while (tail.size() < (5u << 20))
+        tail += "3\t4\r";
+    const std::string tailPath = write("cr_tail.txt", tail + "\n5\t6\n");
+    TDatabuffer tailSet;
+    ASSERT_EQ(LoadTestFiles(tailSet, {tailPath}, nullptr, kAutomatic), 1);
+    EXPECT_EQ(textsOf(tailSet.Test(0).Channel(0)), (Texts{"1", "3", "5"}));
+    EXPECT_EQ(textsOf(tailSet.Test(0).Channel(1)), (Texts{"2", "4", "6"}));
+
     // A 3 MB first line without any line end, in automatic mode.
     const std::string oneLine = write("one_line.txt", std::string(3 << 20, 'x'));
     TDatabuffer oneSet;
