@@ -1,0 +1,216 @@
+#include "pageframework/DisplayList.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kvx::pageframework {
+
+namespace {
+
+constexpr int kMaxNesting = 8;
+
+// Maps the list's dots onto the target rectangle, rounding to the nearest dot.
+class Stretch {
+public:
+    Stretch(const DisplayList& list, const DotRect& target)
+        : m_target(target),
+          m_scaleX(static_cast<double>(target.width()) / list.widthDots()),
+          m_scaleY(static_cast<double>(target.height()) / list.heightDots()) {}
+
+    DotPoint point(DotPoint p) const { return {x(p.x), y(p.y)}; }
+    DotRect rect(const DotRect& r) const { return {x(r.left), y(r.top), x(r.right), y(r.bottom)}; }
+    std::vector<DotPoint> points(const std::vector<DotPoint>& in) const {
+        std::vector<DotPoint> out;
+        out.reserve(in.size());
+        for (const DotPoint& p : in)
+            out.push_back(point(p));
+        return out;
+    }
+    Pen pen(Pen p) const {
+        if (!p.cosmetic && p.widthDots > 1)
+            p.widthDots = std::max<std::int32_t>(1, round(p.widthDots * m_scaleX));
+        return p;
+    }
+    double scaleY() const { return m_scaleY; }
+    bool identity() const { return m_target.left == 0 && m_target.top == 0 && m_scaleX == 1 && m_scaleY == 1; }
+
+private:
+    static std::int32_t round(double v) {
+        if (!(v > -2e9))
+            return -2000000000;
+        if (!(v < 2e9))
+            return 2000000000;
+        return static_cast<std::int32_t>(std::lround(v));
+    }
+    std::int32_t x(std::int32_t v) const { return m_target.left + round(v * m_scaleX); }
+    std::int32_t y(std::int32_t v) const { return m_target.top + round(v * m_scaleY); }
+
+    DotRect m_target;
+    double m_scaleX;
+    double m_scaleY;
+};
+
+std::string colourText(Colour c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%08X", c);
+    return buffer;
+}
+
+const char* penStyleName(PenStyle s) {
+    static const char* const names[] = {"Solid", "Dash", "Dot", "DashDot", "DashDotDot", "Clear", "InsideFrame"};
+    const auto i = static_cast<unsigned>(s);
+    return i < 7 ? names[i] : "?";
+}
+
+std::string penText(const Pen& p) {
+    return "pen(" + colourText(p.colour) + " w" + std::to_string(p.widthDots) + " " + penStyleName(p.style) +
+           (p.cosmetic ? " cosmetic" : "") + ")";
+}
+
+std::string brushText(const Brush& b) {
+    return "brush(" + colourText(b.colour) + " s" + std::to_string(static_cast<int>(b.style)) + ")";
+}
+
+std::string rectText(const DotRect& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + "]";
+}
+
+std::string pointsText(const std::vector<DotPoint>& points) {
+    std::string text = std::to_string(points.size()) + " points";
+    for (const DotPoint& p : points)
+        text += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    return text;
+}
+
+} // namespace
+
+void DisplayList::replay(Canvas& canvas, const DotRect& target) const {
+    replayAt(canvas, target, 0);
+}
+
+void DisplayList::replayAt(Canvas& canvas, const DotRect& target, int depth) const {
+    if (m_widthDots <= 0 || m_heightDots <= 0 || depth > kMaxNesting)
+        return;
+    const Stretch stretch(*this, target);
+    for (const Command& command : m_commands) {
+        if (const auto* c = std::get_if<DrawPolyline>(&command)) {
+            canvas.pen = stretch.pen(c->pen);
+            const std::vector<DotPoint> points = stretch.points(c->points);
+            canvas.polyline(points);
+        } else if (const auto* c = std::get_if<DrawPolygon>(&command)) {
+            canvas.pen = stretch.pen(c->pen);
+            canvas.brush = c->brush;
+            const std::vector<DotPoint> points = stretch.points(c->points);
+            canvas.polygon(points);
+        } else if (const auto* c = std::get_if<DrawRectangle>(&command)) {
+            canvas.pen = stretch.pen(c->pen);
+            canvas.brush = c->brush;
+            canvas.rectangle(stretch.rect(c->rect));
+        } else if (const auto* c = std::get_if<DrawEllipse>(&command)) {
+            canvas.pen = stretch.pen(c->pen);
+            canvas.brush = c->brush;
+            canvas.ellipse(stretch.rect(c->rect));
+        } else if (const auto* c = std::get_if<FillRect>(&command)) {
+            canvas.brush = c->brush;
+            canvas.fillRect(stretch.rect(c->rect));
+        } else if (const auto* c = std::get_if<DrawText>(&command)) {
+            Font font = c->font;
+            // Keep the recorded em height, stretched, on the target's resolution.
+            const double emDots = c->emHeightDots * stretch.scaleY();
+            if (canvas.dpiY() > 0)
+                font.sizePoints = emDots * 72.0 / canvas.dpiY();
+            canvas.font = font;
+            canvas.textAlign = c->align;
+            const DotPoint at = stretch.point(c->at);
+            canvas.textOut(at.x, at.y, c->text);
+        } else if (const auto* c = std::get_if<DrawBitmap>(&command)) {
+            if (c->bitmap)
+                canvas.stretchDraw(stretch.rect(c->target), *c->bitmap);
+        } else if (const auto* c = std::get_if<DrawList>(&command)) {
+            if (c->list)
+                c->list->replayAt(canvas, stretch.rect(c->target), depth + 1);
+        } else if (const auto* c = std::get_if<ClipRect>(&command)) {
+            if (c->enabled) {
+                const DotRect rect = stretch.rect(c->rect);
+                canvas.setClipRect(&rect);
+            } else {
+                canvas.setClipRect(nullptr);
+            }
+        }
+    }
+}
+
+std::string DisplayList::dump() const {
+    std::string text = "list " + std::to_string(m_widthDots) + "x" + std::to_string(m_heightDots) + " @" +
+                       std::to_string(m_dpiX) + "x" + std::to_string(m_dpiY) + "dpi\n";
+    for (const Command& command : m_commands) {
+        if (const auto* c = std::get_if<DrawPolyline>(&command))
+            text += "polyline " + penText(c->pen) + " " + pointsText(c->points);
+        else if (const auto* c = std::get_if<DrawPolygon>(&command))
+            text += "polygon " + penText(c->pen) + " " + brushText(c->brush) + " " + pointsText(c->points);
+        else if (const auto* c = std::get_if<DrawRectangle>(&command))
+            text += "rectangle " + penText(c->pen) + " " + brushText(c->brush) + " " + rectText(c->rect);
+        else if (const auto* c = std::get_if<DrawEllipse>(&command))
+            text += "ellipse " + penText(c->pen) + " " + brushText(c->brush) + " " + rectText(c->rect);
+        else if (const auto* c = std::get_if<FillRect>(&command))
+            text += "fill " + brushText(c->brush) + " " + rectText(c->rect);
+        else if (const auto* c = std::get_if<DrawText>(&command))
+            text += "text (" + std::to_string(c->at.x) + "," + std::to_string(c->at.y) + ") align " +
+                    std::to_string(c->align) + " font(" + c->font.family + " " + std::to_string(c->emHeightDots) +
+                    "dots " + colourText(c->font.colour) + " s" + std::to_string(c->font.style) + " a" +
+                    std::to_string(c->font.angleTenths) + ") \"" + c->text + "\"";
+        else if (const auto* c = std::get_if<DrawBitmap>(&command))
+            text += "bitmap " + rectText(c->target) + " " +
+                    (c->bitmap ? std::to_string(c->bitmap->width) + "x" + std::to_string(c->bitmap->height) : "none");
+        else if (const auto* c = std::get_if<DrawList>(&command))
+            text += "list " + rectText(c->target) + " " +
+                    (c->list ? std::to_string(c->list->commands().size()) + " commands" : "none");
+        else if (const auto* c = std::get_if<ClipRect>(&command))
+            text += c->enabled ? "clip " + rectText(c->rect) : std::string("clip off");
+        text += '\n';
+    }
+    return text;
+}
+
+void RecordingCanvas::polyline(std::span<const DotPoint> points) {
+    if (points.size() < 2)
+        return;
+    m_list.add(DrawPolyline{{points.begin(), points.end()}, pen});
+}
+
+void RecordingCanvas::polygon(std::span<const DotPoint> points) {
+    if (points.size() < 2)
+        return;
+    m_list.add(DrawPolygon{{points.begin(), points.end()}, pen, brush});
+}
+
+void RecordingCanvas::rectangle(const DotRect& rect) { m_list.add(DrawRectangle{rect, pen, brush}); }
+
+void RecordingCanvas::ellipse(const DotRect& rect) { m_list.add(DrawEllipse{rect, pen, brush}); }
+
+void RecordingCanvas::fillRect(const DotRect& rect) { m_list.add(FillRect{rect, brush}); }
+
+void RecordingCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
+    m_list.add(DrawText{{x, y}, std::string(text), font, emHeightDots(font, dpiY()), textAlign});
+}
+
+std::int32_t RecordingCanvas::textWidth(std::string_view text) const {
+    return m_metrics.textWidth(font, text, dpiY());
+}
+
+std::int32_t RecordingCanvas::textHeight(std::string_view) const { return m_metrics.textHeight(font, dpiY()); }
+
+void RecordingCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
+    m_list.add(DrawBitmap{target, std::make_shared<const Bitmap>(bitmap)});
+}
+
+void RecordingCanvas::setClipRect(const DotRect* rect) {
+    m_list.add(rect ? ClipRect{true, *rect} : ClipRect{});
+}
+
+void RecordingCanvas::drawDisplayList(const DotRect& target, const DisplayList& list) {
+    m_list.add(DrawList{target, std::make_shared<const DisplayList>(list)});
+}
+
+} // namespace kvx::pageframework
