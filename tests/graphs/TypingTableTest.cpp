@@ -25,11 +25,12 @@ TEST(TypingTable, DefaultBlockIsTenEntriesOfSixteenBytes) {
     EXPECT_EQ(out.data(), defaultBlock().bytes());
     EXPECT_EQ(out.size(), TypingTable::kBlockSize);
     // The second test is red with square markers.
-    const TypingEntry* second = TypingTable::Defaults().entryForTest(1);
+    const TypingTable defaults = TypingTable::Defaults();
+    const TypingEntry* second = defaults.entryForTest(1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->color, 0x0000FFu);
     EXPECT_EQ(second->markerKind, 1);
-    EXPECT_EQ(TypingTable::Defaults().entryForTest(10), nullptr);  // the eleventh test has none
+    EXPECT_EQ(defaults.entryForTest(10), nullptr);  // the eleventh test has none
 }
 
 TEST(TypingTable, BlockReadsEveryFieldAndWritesBackReservedBytesToo) {
