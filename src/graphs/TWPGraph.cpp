@@ -120,6 +120,16 @@ void TWPGraph::RebuildSeries() {
         series->Data = Data;
 }
 
+void TWPGraph::SetData(testdata::TDatabuffer* data) {
+    Data = data;
+    XAxis.Data = data;
+    for (TAsse* axis : YAxes())
+        axis->Data = data;
+    Legend.Data = data;
+    for (const auto& series : Series)
+        series->Data = data;
+}
+
 std::vector<TAsse*> TWPGraph::YAxes() const {
     std::vector<TAsse*> axes = LeftSide.Axes();
     const std::vector<TAsse*> right = RightSide.Axes();

@@ -91,6 +91,8 @@ public:
     // Frees all series, binds the left side then the right side and gives
     // every series the test set. Call it after changing the sides directly.
     void RebuildSeries();
+    // Gives the graph, its axes, its legend and its series another test set.
+    void SetData(testdata::TDatabuffer* data);
     // Every Y axis: the left side's, then the right side's.
     std::vector<TAsse*> YAxes() const;
 

@@ -1,6 +1,18 @@
 #include "pageframework/TMetaobj.h"
 
+#include "pageframework/ClassRegistry.h"
+
+#include <memory>
+
 namespace kvx::pageframework {
+
+namespace {
+
+const ScopedClassRegistration registration("TMetaobj", [] {
+    return std::unique_ptr<PersistentComponent>(std::make_unique<TMetaobj>());
+});
+
+} // namespace
 
 TMetaobj::TMetaobj() {
     // A new control is 20 x 20 pixels.

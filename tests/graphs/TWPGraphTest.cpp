@@ -38,6 +38,18 @@ TEST(TWPGraph, NewGraphHasOneSectionOfOneAxisOnEachSideAndTheirSeries) {
     expectSeriesMatchAxes(graph);
 }
 
+TEST(TWPGraph, SetDataReachesEveryPart) {
+    TWPGraph graph;
+    graph.AddSections(graph.LeftSide, 1, true, 1);
+    testdata::TDatabuffer data;
+    graph.SetData(&data);
+    EXPECT_EQ(graph.XAxis.Data, &data);
+    EXPECT_EQ(graph.Legend.Data, &data);
+    for (const TAsse* axis : graph.YAxes())
+        EXPECT_EQ(axis->Data, &data);
+    expectSeriesMatchAxes(graph);
+}
+
 TEST(TWPGraph, ZonesByIndex) {
     TWPGraph graph;
     const std::int32_t initial[] = {10, 990, 10, 990, 200, 800, 50, 950};
