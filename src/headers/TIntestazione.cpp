@@ -4,6 +4,7 @@
 #include "pageframework/ObjectStream.h"
 
 #include <algorithm>
+#include <string>
 
 namespace kvx::headers {
 
@@ -272,12 +273,19 @@ void TIntestazione::DefineExtraProperties(pageframework::ExtraPropertyFiler& fil
 
 void TIntestazione::readCells(base::ByteReader& in) {
     // The version is not looked at. The counts are checked against the block
-    // before the grid changes: every cell takes at least one record.
+    // before the grid changes: every cell takes at least one record. A grid
+    // with rows but no columns, or columns but no rows, is refused: nothing
+    // in the block would bound the size it claims.
     in.shortString();
     const std::int32_t colCount = in.i32();
     const std::int32_t rowCount = in.i32();
-    if (!in.ok() || !in.fits(colCount, kMinRecordBytes) || !in.fits(rowCount, kMinRecordBytes) ||
-        !in.fits(static_cast<std::int64_t>(colCount) * rowCount, kMinRecordBytes))
+    if (!in.ok())
+        return;
+    if (colCount < 0 || rowCount < 0 || (colCount == 0) != (rowCount == 0)) {
+        in.fail("Invalid grid size " + std::to_string(colCount) + " x " + std::to_string(rowCount));
+        return;
+    }
+    if (!in.fits(static_cast<std::int64_t>(colCount) * rowCount, kMinRecordBytes))
         return;
     DeleteRows(0, m_rowCount);
     m_colCount = colCount;

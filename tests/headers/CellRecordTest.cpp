@@ -193,6 +193,7 @@ TEST(CellRecord, CountsBeyondTheBlockFailAndLeaveTheGridAsItWas) {
         {"two billion columns", 2'000'000'000, 1},
         {"two billion rows", 1, 2'000'000'000},
         {"rows without columns", 0, 2'000'000'000},
+        {"columns without rows", 5, 0},
         {"a product beyond 32 bits", 65536, 65536},
         {"negative columns", -1, 1},
         {"negative rows", 1, -2},
@@ -208,6 +209,15 @@ TEST(CellRecord, CountsBeyondTheBlockFailAndLeaveTheGridAsItWas) {
         EXPECT_EQ(grid.RowCount(), 5);
         EXPECT_EQ(grid.GetCell(0, 0)->text.lines(), std::vector<std::string>{"kept"});
     }
+}
+
+TEST(CellRecord, AGridWithoutCellsReadsAndWritesBack) {
+    const RecordBytes stored = testing::gridRecord(testing::cellBlock(0, 0, {}));
+    TIntestazione grid;
+    ASSERT_TRUE(readInto(grid, stored).ok());
+    EXPECT_EQ(grid.ColCount(), 0);
+    EXPECT_EQ(grid.RowCount(), 0);
+    EXPECT_EQ(recordOf(grid), stored.bytes());
 }
 
 TEST(CellRecord, EmbeddedRecordsMustBeCompleteRecords) {
