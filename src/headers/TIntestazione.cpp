@@ -1,5 +1,6 @@
 #include "headers/TIntestazione.h"
 
+#include "pageframework/ClassRegistry.h"
 #include "pageframework/ExtraPropertyFiler.h"
 #include "pageframework/ObjectStream.h"
 
@@ -17,6 +18,10 @@ constexpr std::size_t kMinRecordBytes = 8;
 base::Error refusal(std::string_view message) {
     return base::Error{std::string(message), 0};
 }
+
+// The grid and its cells can be created by name while the program runs.
+const pageframework::ScopedClassRegistration gridRegistration("TIntestazione", &TIntestazione::create);
+const pageframework::ScopedClassRegistration cellRegistration("TCella", &TCella::create);
 
 } // namespace
 

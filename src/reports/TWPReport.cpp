@@ -2,6 +2,7 @@
 
 #include "reports/LabelFile.h"
 
+#include "pageframework/ClassRegistry.h"
 #include "pageframework/ExtraPropertyFiler.h"
 #include "pageframework/ObjectStream.h"
 
@@ -34,6 +35,10 @@ const testdata::TdataProva* testAt(const testdata::TDatabuffer* set, int test) {
         return nullptr;
     return &set->Test(test);
 }
+
+// The report and its columns can be created by name while the program runs.
+const pageframework::ScopedClassRegistration reportRegistration("TWPReport", &TWPReport::create);
+const pageframework::ScopedClassRegistration channelRegistration("Tdefcanale", &Tdefcanale::create);
 
 } // namespace
 

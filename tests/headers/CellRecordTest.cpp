@@ -3,6 +3,7 @@
 
 #include "headers/TIntestazione.h"
 
+#include "pageframework/ClassRegistry.h"
 #include "pageframework/ObjectStream.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,15 @@ TEST(CellRecord, EmbeddedRecordsMustBeCompleteRecords) {
         const base::Result<void> read = readInto(grid, testing::gridRecord(testing::cellBlock(1, 1, {cell})));
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error().message, c.message);
+    }
+}
+
+TEST(CellRecord, GridAndCellClassesAreRegisteredByName) {
+    for (const char* name : {"TIntestazione", "TCella"}) {
+        SCOPED_TRACE(name);
+        const auto factory = pageframework::ClassRegistry::instance().find(name);
+        ASSERT_NE(factory, nullptr);
+        EXPECT_EQ(factory()->classDescription().name(), name);
     }
 }
 

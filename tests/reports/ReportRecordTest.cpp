@@ -2,6 +2,7 @@
 
 #include "reports/TWPReport.h"
 
+#include "pageframework/ClassRegistry.h"
 #include "pageframework/ObjectStream.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,15 @@ TEST(ReportRecord, TwoRecordsBackToBackReadOneAfterTheOther) {
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(first.GroupCount(), 3);
     EXPECT_EQ(second.GroupCount(), 0);
+}
+
+TEST(ReportRecord, ReportAndColumnClassesAreRegisteredByName) {
+    for (const char* name : {"TWPReport", "Tdefcanale"}) {
+        SCOPED_TRACE(name);
+        const auto factory = pageframework::ClassRegistry::instance().find(name);
+        ASSERT_NE(factory, nullptr);
+        EXPECT_EQ(factory()->classDescription().name(), name);
+    }
 }
 
 } // namespace
