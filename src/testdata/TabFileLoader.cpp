@@ -23,6 +23,10 @@ namespace {
 
 // Filler for channels without a name or a unit.
 constexpr const char* kMissingLabel = "?????";
+// No test bench writes this many channels; a line with more fields is not a
+// data row but damage, and a vector per field would cost far more memory
+// than the line itself.
+constexpr std::int64_t kMaxVectorCount = 65536;
 // Progress is passed on in steps of about this many bytes of line text.
 constexpr std::int64_t kProgressStepBytes = std::int64_t{1} << 20;
 
@@ -403,7 +407,7 @@ private:
     // False when the vector count is not positive (no test is added).
     bool createTest(std::string_view countLine) {
         const std::int64_t vectors = vectorCountFor(countLine, m_layout.dataColumn);
-        if (vectors <= 0 || vectors > std::numeric_limits<int>::max())
+        if (vectors <= 0 || vectors > kMaxVectorCount)
             return false;
         m_test = &m_set->AddTest(static_cast<int>(vectors));
         prepareTest();
@@ -537,7 +541,7 @@ bool CountTestVectors(int x, int y, const std::string& path, int& v) {
             kept = line;
     }
     const std::int64_t vectors = vectorCountFor(kept, x);
-    if (vectors <= 0 || vectors > std::numeric_limits<int>::max())
+    if (vectors <= 0 || vectors > kMaxVectorCount)
         return false;
     v = static_cast<int>(vectors);
     return true;

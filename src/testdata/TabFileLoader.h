@@ -47,7 +47,7 @@ int FieldCount(std::string_view line);
 bool ReadNameLine(const std::string& path, const LoadingSettings& settings, std::int32_t& n);
 // The number of vectors a test needs: the field count of line y minus x plus
 // 1 (a line past the end of the file reads as empty). False when the file
-// cannot be read or the number is not positive.
+// cannot be read or the number is not positive or above 65536.
 bool CountTestVectors(int x, int y, const std::string& path, int& v);
 // Fills test, whose vectors already exist: header items from the lines above
 // the name line, names, units, then the data rows from the data position to

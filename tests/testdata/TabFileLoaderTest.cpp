@@ -375,6 +375,14 @@ TEST_F(TestFiles, ExplicitPositionsSkipTheLeadingColumns) {
     TDatabuffer set;
     EXPECT_FALSE(kvx::testdata::LoadTestAt(set, path, {2, 2}, {2, 3}, {4, 4}, nullptr));  // V = 0
     EXPECT_EQ(set.TestCount(), 0);
+
+    // A data row of 70000 fields is damage, not 70000 channels.
+    const std::string wide = write("wide.txt", "1\nu\n-\n" + std::string(69999, '\t') + "x\n");
+    EXPECT_EQ(LoadTestFiles(set, {wide}, nullptr, kAutomatic), 0);
+    int vectors = 0;
+    EXPECT_FALSE(kvx::testdata::CountTestVectors(0, 4, wide, vectors));
+    EXPECT_TRUE(kvx::testdata::CountTestVectors(5000, 4, wide, vectors));
+    EXPECT_EQ(vectors, 65001);
 }
 
 TEST_F(TestFiles, LoadTestFillsAnExistingTestAndReportsProgress) {
