@@ -1,6 +1,7 @@
 #include "testdata/Tdatavector.h"
 
 #include "testdata/IndexError.h"
+#include "testdata/PlainDecimal.h"
 
 #include "base/NumberText.h"
 #include "base/Separators.h"
@@ -208,9 +209,10 @@ void Tdatavector::ComputeMinMax() {
     // One pass for both extremes: the same comparisons as two passes, and a
     // text that is not a number sets both to 0 either way.
     const char separator = base::systemDecimalSeparator();
+    const char* readableEnd = m_chars.data() + m_chars.size();
     double low;
     double high;
-    if (!base::parseNumber(textAt(0), separator, low)) {
+    if (!convertValueText(textAt(0), readableEnd, separator, low)) {
         MaxValue = 0;
         MinValue = 0;
         return;
@@ -218,7 +220,7 @@ void Tdatavector::ComputeMinMax() {
     high = low;
     for (std::size_t i = 1; i < count; ++i) {
         double value;
-        if (!base::parseNumber(textAt(i), separator, value)) {
+        if (!convertValueText(textAt(i), readableEnd, separator, value)) {
             MaxValue = 0;
             MinValue = 0;
             return;
