@@ -108,15 +108,18 @@ public:
     }
 
     // The leading short string; nullopt when the file is too short for it.
-    std::optional<std::string> signature() {
+    // Versioned signatures also show the number after their first ".".
+    std::optional<std::string> signature(bool versioned = true) {
         const std::size_t at = m_in.offset();
         const std::string text = m_in.shortString();
         if (!m_in.ok())
             return std::nullopt;
-        const std::optional<std::int32_t> version = signatureVersion(text);
-        print(at, 0,
-              "signature = " + quotedShortString(text) +
-                  (version ? " (version " + std::to_string(*version) + ")" : " (no version)"));
+        std::string line = "signature = " + quotedShortString(text);
+        if (versioned) {
+            const std::optional<std::int32_t> version = signatureVersion(text);
+            line += version ? " (version " + std::to_string(*version) + ")" : " (no version)";
+        }
+        print(at, 0, line);
         return text;
     }
 
@@ -422,7 +425,7 @@ public:
     }
 
     bool modelFile() {
-        const std::optional<std::string> text = signature();
+        const std::optional<std::string> text = signature(false);
         if (!text)
             return false;
         if (*text != "Jedi_WHF_V_1.0") {

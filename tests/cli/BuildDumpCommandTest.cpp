@@ -217,7 +217,7 @@ TEST_F(BuildDumpCommand, DumpsModelFilesExactly) {
     EXPECT_EQ(dumped.out,
               "file: " + path + "\n"
               "format: loading model, 58 bytes\n"
-              "00000000: signature = 14 \"Jedi_WHF_V_1.0\" (version 0)\n"
+              "00000000: signature = 14 \"Jedi_WHF_V_1.0\"\n"
               "0000000F: Mask = 3 \"txt\"\n"
               "00000013: NamesPos = column 1, line 5\n"
               "0000001B: UnitsPos = column 1, line 6\n"
