@@ -1,13 +1,12 @@
 #pragma once
 
 #include "pageframework/ClassDescription.h"
+#include "pageframework/GraphicsTypes.h"
 #include "pageframework/Persistent.h"
 
 #include <cstdint>
 
 namespace kvx::pageframework {
-
-enum class BrushStyle : std::uint8_t { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
 
 // A brush as element records store it, flattened under the owning
 // property's name: `Color` (default white) and `Style` (default "bsSolid").
