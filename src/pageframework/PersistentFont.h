@@ -11,7 +11,7 @@ namespace kvx::pageframework {
 enum class FontPitch : std::uint8_t { Default, Variable, Fixed };
 
 // Bits of PersistentFont::style().
-enum FontStyleBits : std::uint8_t {
+enum PersistentFontStyleBits : std::uint8_t {
     kFontBold = 1 << 0,
     kFontItalic = 1 << 1,
     kFontUnderline = 1 << 2,

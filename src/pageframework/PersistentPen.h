@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pageframework/ClassDescription.h"
+#include "pageframework/GraphicsTypes.h"
 #include "pageframework/Persistent.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ enum class PenMode : std::uint8_t {
     MergeNotPen, MaskNotPen, Merge, NotMerge, Mask, NotMask, Xor, NotXor,
 };
 
-enum class PenStyle : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Clear, InsideFrame };
+// PenStyle (the classic order) comes with the drawing layer's types.
 
 // A pen as element records store it, flattened under the owning property's
 // name: `Color` (default black), `Mode` (default "pmCopy"), `Style` (default
