@@ -1,0 +1,82 @@
+#include "documents/Sheets.h"
+
+#include "documents/DocumentBuilder.h"
+#include "documents/PageInformation.h"
+#include "documents/PageRendering.h"
+
+#include "base/DateTimeFormat.h"
+
+namespace kvx::documents {
+
+PageRange NormalisePageRange(int first, int last, int pageCount) {
+    PageRange range;
+    range.first = first < 1 ? 1 : first;
+    range.last = last < 1 ? pageCount : last;
+    if (range.last > pageCount)
+        range.last = pageCount;
+    return range;
+}
+
+std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework::PrinterProfile& printer,
+                                            const pageframework::TextMetrics& metrics, int first, int last) {
+    std::vector<PageSheet> sheets;
+    const PageRange range = NormalisePageRange(first, last, pages.PageCount());
+    for (int number = range.first; number <= range.last; ++number) {
+        TWPPage* page = pages.PageAt(number - 1);
+        if (page == nullptr)
+            continue;
+        PageRenderer renderer(*page, printer, metrics);
+        const int count = renderer.SheetCount();
+        for (int j = 0; j < count; ++j) {
+            PageSheet sheet;
+            sheet.content = renderer.RenderToMetafile(j);
+            sheet.printer = renderer.printer();
+            sheet.orientationMark = page->printerorientation == TPrinterOrientation::poPortrait ? "0" : "1";
+            sheet.pageIndex = number - 1;
+            sheet.pageName = page->pagename;
+            sheets.push_back(std::move(sheet));
+        }
+    }
+    return sheets;
+}
+
+std::string PrintJobTitle(const std::vector<std::string>& testFiles, PrintKind kind,
+                          std::chrono::system_clock::time_point now) {
+    if (!testFiles.empty()) {
+        std::string name = FileNameOf(testFiles.front());
+        if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+            name.resize(dot);
+        return name;
+    }
+    const double serial = LocalDateTimeSerial(now);
+    if (kind == PrintKind::Document)
+        return "Kova7k document " + base::formatDateTime("ddddd", serial) + " " + base::formatDateTime("tt", serial);
+    return "Kova7k Document " + base::formatDateTime("tt", serial);
+}
+
+std::vector<PrintJob> SplitPrintJobs(const std::vector<PageSheet>& sheets, const std::string& title, bool hasTests) {
+    std::vector<PrintJob> jobs;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (jobs.empty() || sheets[i].orientationMark != jobs.back().orientationMark) {
+            PrintJob job;
+            job.title = title;
+            if (!jobs.empty() && hasTests)
+                job.title += "_" + sheets[i].pageName;
+            job.orientationMark = sheets[i].orientationMark;
+            jobs.push_back(std::move(job));
+        }
+        jobs.back().sheets.push_back(i);
+    }
+    return jobs;
+}
+
+std::string ImageFileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find('.', nameStart);
+    if (dot == std::string_view::npos)
+        return std::string(path) + ".WMF";
+    return std::string(path.substr(0, dot + 1)) + "WMF";
+}
+
+} // namespace kvx::documents
