@@ -18,6 +18,11 @@
 
 namespace kvx::testdata {
 class TDatabuffer;
+class Tdatavector;
+}
+
+namespace kvx::pageframework {
+class Canvas;
 }
 
 namespace kvx::graphs {
@@ -89,6 +94,57 @@ public:
     // Bound by the graph: selection on a click, the axis dialog on a double-click.
     std::function<void(TAsse&)> OnClick;
     std::function<void(TAsse&)> OnDblClick;
+
+    // Scale geometry in the graph's dots, recomputed at every draw: for a
+    // vertical axis the top and bottom of the scale, for the X axis its left
+    // and right end; ScaleLength = ScaleEnd - ScaleStart.
+    std::int32_t ScaleStart = 0;
+    std::int32_t ScaleEnd = 0;
+    std::int32_t ScaleLength = 0;
+    // Length of a labelled tick, 1/12 inch at the drawing resolution.
+    std::int32_t TickLength = 30;
+    // Written by the graph's layout: the plot rectangle and the global grid.
+    pageframework::EdgeRect PlotRect;
+    bool GlobalGrid = false;
+    std::int32_t GlobalTicks = 25;
+
+    // Lays the scale out inside Area and draws line, ticks, labels and
+    // titles. formulaData is the test set a second scale's conversion
+    // formula reads (the graph's own); without it the formula sees no tests.
+    // A selected axis gets its selection frame (the graph deselects every
+    // axis before printing).
+    void Draw(pageframework::Canvas& canvas, testdata::TDatabuffer* formulaData = nullptr);
+    // Only the layout step of Draw: ScaleStart, ScaleEnd and ScaleLength
+    // from Area and the text heights on canvas.
+    void LayoutScale(pageframework::Canvas& canvas);
+
+    // The position in dots along the axis of a value (x for the X axis, y
+    // for a vertical one, where Minimum is at ScaleEnd). A zero range, a
+    // non-positive value on a logarithmic axis or anything not finite gives 0.
+    std::int32_t ValueToPos(double value) const;
+    double PosToValue(std::int32_t position) const;
+    // Limits from a data range with the automatic-limits method of the
+    // settings. On a logarithmic axis min and max are the range of the
+    // axis's own channels (the graph passes them) and become decade exponents.
+    void SetAutoLimits(double min, double max);
+    // round((Maximum - Minimum) / Increment), 0 when Increment is 0 or the
+    // quotient is not a finite 32-bit number; round(Maximum - Minimum) on a
+    // logarithmic axis.
+    std::int32_t IntervalCount() const;
+    // The lower and upper value limits (10 raised to them on a logarithmic axis).
+    double LowerLimitValue() const;
+    double UpperLimitValue() const;
+    // The vector of the axis's k-th channel in a test; null when the test,
+    // the channel entry or the channel does not exist.
+    const testdata::Tdatavector* ChannelVector(int test, int k) const;
+    // Titles of a channel from the first loaded test, the quantity and unit
+    // fields or the label list, by tipoetichette.
+    std::string FullLabel(int channel) const;
+    std::string QuantityLabel(int channel) const;
+    std::string UnitLabel(int channel) const;
+    // Pulls channel indices beyond the loaded tests' channels back to the
+    // last channel (clears the list for a test without channels).
+    void CheckChannels();
 
     // The axis data block "Asse". Reading stops at the first fault, with in
     // failed and the blocks read before it kept; an older block without the

@@ -8,6 +8,10 @@ namespace kvx::testdata {
 class TDatabuffer;
 }
 
+namespace kvx::pageframework {
+class Canvas;
+}
+
 namespace kvx::graphs {
 
 class TAsse;
@@ -29,6 +33,15 @@ public:
     std::int32_t DashPhase = 1;
     double DashLength = 0.0;
     bool DashAdvance = false;
+
+    // Draws the Y axis's grid, then its curves for every loaded test and Y
+    // channel: polylines, fitted polynomials, splines, markers with value
+    // labels, in the typing table's looks or the axis's own, clipped to the
+    // two axes' limits. The axes must have been drawn (laid out) first.
+    // Consecutive points of a solid polyline that fall in one device column
+    // keep only the first, last, lowest and highest; markers of one look at
+    // one device position are drawn once.
+    void Draw(pageframework::Canvas& canvas);
 
     const pageframework::ClassDescription& classDescription() const override { return description(); }
     static const pageframework::ClassDescription& description();

@@ -5,6 +5,7 @@
 #include "graphs/TWPSide.h"
 #include "graphs/Tlegenda.h"
 
+#include "pageframework/DisplayList.h"
 #include "pageframework/PersistentBitmap.h"
 #include "pageframework/TBorder.h"
 #include "pageframework/TMetaobj.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kvx::testdata {
@@ -23,6 +25,16 @@ class TDatabuffer;
 }
 
 namespace kvx::graphs {
+
+// What ZonePos answers, in the graph's printer dots.
+enum ZoneKind : int {
+    kZoneAxesTop = 0,
+    kZoneAxesBottom = 1,
+    kZonePlotLeft = 2,
+    kZonePlotRight = 3,
+    kZonePlotBottom = 4,
+    kZonePlotTop = 5,
+};
 
 // Watermark placement (`Filigrana_Status`).
 enum : std::uint8_t { kWatermarkCentred = 0, kWatermarkTiled = 1, kWatermarkStretched = 2 };
@@ -108,6 +120,31 @@ public:
     void AxisClick(TAsse& axis, bool shiftDown = false);
     void AxisDblClick(TAsse& axis);
 
+    // The zone coordinates from the zone per-mille values and the PageRect
+    // size; any other kind gives 0.
+    std::int32_t ZonePos(int kind) const;
+    // Gives the legend, the X axis and every Y axis its Area, and the Y axes
+    // the plot rectangle and the global grid; sets PlotRect.
+    void Layout();
+    // Where the curves are drawn, as the last Layout set it.
+    pageframework::EdgeRect PlotRect;
+    // The data range an axis's automatic limits come from: 0 ... 100 without
+    // channels; a Y axis's channels over the rows its filter keeps; for the
+    // X axis its channels over the rows each Y axis with channels keeps.
+    std::pair<double, double> DataRange(const TAsse& axis) const;
+    // SetAutoLimits(DataRange(axis)) of every axis whose limits are
+    // automatic: the Y axes of the left side, of the right side, then the X axis.
+    void ComputeAutoLimits();
+    // Records the graph in printer dots of the canvas, origin at the graph's
+    // top left corner, for a PageRect of the graph's size: border, axes,
+    // curves, legend and watermark. Automatic limits still pending are
+    // computed first (once).
+    void DrawContent(pageframework::Canvas& canvas);
+    // DrawContent into a new display list of the PageRect's size at the
+    // given resolution, measuring text with metrics.
+    pageframework::DisplayList RecordContent(const pageframework::TextMetrics& metrics, std::int32_t dpiX,
+                                             std::int32_t dpiY);
+
     // The graph stream. Writing never fails.
     void WriteGraph(base::ByteWriter& out) const;
     // Reads a graph stream into this graph. A failure stops the reading: the
@@ -120,6 +157,8 @@ public:
     static const pageframework::ClassDescription& description();
 
 private:
+    void layoutSide(TWPSide& side, std::int32_t top, std::int32_t left, std::int32_t width);
+    void drawWatermark(pageframework::Canvas& canvas);
     base::Result<void> readParts(base::ByteReader& in);
     void bindAxis(TAsse& axis, bool left);
 };

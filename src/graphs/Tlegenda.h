@@ -12,6 +12,10 @@ namespace kvx::testdata {
 class TDatabuffer;
 }
 
+namespace kvx::pageframework {
+class Canvas;
+}
+
 namespace kvx::graphs {
 
 // Where a control is aligned in its parent; the legend stores it only.
@@ -44,6 +48,15 @@ public:
 
     // The graph's loaded tests; not owned.
     const testdata::TDatabuffer* Data = nullptr;
+
+    // Draws one entry per loaded test in Numrows rows inside Area (Numrows 0
+    // or more than the tests becomes the number of tests), then the border;
+    // nothing without tests or when not Visible.
+    void Draw(pageframework::Canvas& canvas);
+    // The common text for test testIndex: every field "&<test;column;line(...)>"
+    // becomes the text of that test's header item at column and line, or
+    // nothing; a malformed field adds nothing. At most 255 characters.
+    std::string ExpandCommonText(const std::string& text, int testIndex) const;
 
     const pageframework::ClassDescription& classDescription() const override { return description(); }
     static const pageframework::ClassDescription& description();

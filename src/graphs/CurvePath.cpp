@@ -1,0 +1,206 @@
+#include "graphs/CurvePath.h"
+
+#include "graphs/DrawingSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace kvx::graphs {
+
+using pageframework::DotPoint;
+using pageframework::PenStyle;
+
+namespace {
+
+constexpr std::uint8_t kDashed[8] = {1, 1, 1, 1, 1, 0, 0, 0};
+constexpr std::uint8_t kDotted[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+constexpr std::uint8_t kDashDot[8] = {1, 1, 1, 0, 0, 1, 0, 0};
+constexpr std::uint8_t kDashDotDot[8] = {1, 1, 1, 0, 1, 0, 1, 0};
+
+// Moves (x1, y1) along the segment onto x = edge.
+void toVerticalEdge(double& x1, double& y1, double x2, double y2, double edge) {
+    y1 = y1 + (y2 - y1) * (edge - x1) / (x2 - x1);
+    x1 = edge;
+}
+
+void toHorizontalEdge(double& x1, double& y1, double x2, double y2, double edge) {
+    x1 = x1 + (x2 - x1) * (edge - y1) / (y2 - y1);
+    y1 = edge;
+}
+
+bool near(double v, double low, double high) {
+    const double slack = 1e-9 * std::max({1.0, std::fabs(low), std::fabs(high)});
+    return v >= low - slack && v <= high + slack;
+}
+
+} // namespace
+
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const DataLimits& l) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
+    if (l.contains(x1, y1) && l.contains(x2, y2))
+        return true;
+    if ((x1 <= l.xMin && x2 <= l.xMin) || (x1 >= l.xMax && x2 >= l.xMax) || (y1 <= l.yMin && y2 <= l.yMin) ||
+        (y1 >= l.yMax && y2 >= l.yMax))
+        return false;
+    // Left, bottom, right, top: the end beyond the edge moves onto it.
+    if (x1 < l.xMin)
+        toVerticalEdge(x1, y1, x2, y2, l.xMin);
+    else if (x2 < l.xMin)
+        toVerticalEdge(x2, y2, x1, y1, l.xMin);
+    if (y1 < l.yMin && y2 < l.yMin)
+        return false;
+    if (y1 < l.yMin)
+        toHorizontalEdge(x1, y1, x2, y2, l.yMin);
+    else if (y2 < l.yMin)
+        toHorizontalEdge(x2, y2, x1, y1, l.yMin);
+    if (x1 > l.xMax && x2 > l.xMax)
+        return false;
+    if (x1 > l.xMax)
+        toVerticalEdge(x1, y1, x2, y2, l.xMax);
+    else if (x2 > l.xMax)
+        toVerticalEdge(x2, y2, x1, y1, l.xMax);
+    if (y1 > l.yMax && y2 > l.yMax)
+        return false;
+    if (y1 > l.yMax)
+        toHorizontalEdge(x1, y1, x2, y2, l.yMax);
+    else if (y2 > l.yMax)
+        toHorizontalEdge(x2, y2, x1, y1, l.yMax);
+    // A segment that passes a corner outside the rectangle ends up outside it.
+    return near(x1, l.xMin, l.xMax) && near(x2, l.xMin, l.xMax) && near(y1, l.yMin, l.yMax) &&
+           near(y2, l.yMin, l.yMax);
+}
+
+std::vector<DotPoint> ReduceByColumn(std::span<const DotPoint> points) {
+    std::vector<DotPoint> out;
+    const std::size_t n = points.size();
+    auto keep = [&out](DotPoint p) {
+        if (out.empty() || !(out.back() == p))
+            out.push_back(p);
+    };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i;
+        std::size_t lowest = i;
+        std::size_t highest = i;
+        while (j < n && points[j].x == points[i].x) {
+            if (points[j].y < points[lowest].y)
+                lowest = j;
+            if (points[j].y > points[highest].y)
+                highest = j;
+            ++j;
+        }
+        const std::size_t last = j - 1;
+        keep(points[i]);
+        if (lowest < highest) {
+            keep(points[lowest]);
+            keep(points[highest]);
+        } else {
+            keep(points[highest]);
+            keep(points[lowest]);
+        }
+        keep(points[last]);
+        i = j;
+    }
+    return out;
+}
+
+const std::uint8_t* DashPattern(PenStyle style) {
+    switch (style) {
+    case PenStyle::Dash: return kDashed;
+    case PenStyle::Dot: return kDotted;
+    case PenStyle::DashDot: return kDashDot;
+    case PenStyle::DashDotDot: return kDashDotDot;
+    default: return nullptr;
+    }
+}
+
+CurvePath::CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash)
+    : m_canvas(canvas), m_pen(pen), m_dash(dash) {
+    m_solid = pen.style == PenStyle::Solid || pen.style == PenStyle::InsideFrame;
+    m_invisible = pen.style == PenStyle::Clear;
+    m_pattern = DashPattern(pen.style);
+    // The pieces of a dash walk are solid lines.
+    m_pen.style = PenStyle::Solid;
+}
+
+void CurvePath::finish() {
+    if (m_run.size() >= 2) {
+        m_canvas.pen = m_pen;
+        if (m_solid) {
+            const std::vector<DotPoint> reduced = ReduceByColumn(m_run);
+            m_canvas.polyline(reduced);
+        } else {
+            m_canvas.polyline(m_run);
+        }
+    }
+    m_run.clear();
+}
+
+void CurvePath::moveTo(DotPoint point) {
+    m_position = point;
+    m_segmentStart = point;
+}
+
+void CurvePath::piece(DotPoint to, bool drawn) {
+    if (drawn && !m_invisible) {
+        if (m_run.empty() || !(m_run.back() == m_position)) {
+            finish();
+            m_run.push_back(m_position);
+        }
+        m_run.push_back(to);
+    }
+    m_position = to;
+}
+
+void CurvePath::lineTo(DotPoint point) {
+    if (m_solid || m_invisible)
+        piece(point, true);
+    else
+        dashedTo(point);
+}
+
+void CurvePath::dashedTo(DotPoint target) {
+    const double length = static_cast<double>(m_pen.widthDots / 2 + 10);
+    const double dxSegment = static_cast<double>(target.x) - m_segmentStart.x;
+    const double dySegment = static_cast<double>(target.y) - m_segmentStart.y;
+    const double segmentLength = std::hypot(dxSegment, dySegment);
+    // Every piece but the last moves about `length` dots on: a bound on the
+    // pieces of one segment, kept in case rounding stalls the walk.
+    const double bound = 4 * (segmentLength / std::max(1.0, length - 1) + 4);
+    for (double pieces = 0;; ++pieces) {
+        const double d = std::hypot(static_cast<double>(target.x) - m_position.x,
+                                    static_cast<double>(target.y) - m_position.y);
+        const bool last = m_dash.length + d <= length || pieces > bound || segmentLength == 0;
+        DotPoint next = target;
+        if (last) {
+            if (!(m_position == target))
+                m_dash.length += d;
+        } else {
+            const double step = length - m_dash.length;
+            if (dxSegment == 0) {
+                const std::int32_t move = roundToDots(step);
+                next = {m_position.x, target.y > m_position.y ? m_position.y + move : m_position.y - move};
+            } else {
+                next = {roundToDots(m_position.x + dxSegment / segmentLength * step),
+                        roundToDots(m_position.y + dySegment / segmentLength * step)};
+            }
+            m_dash.length = 0;
+            m_dash.advance = true;
+        }
+        const std::int32_t phase = m_dash.phase >= 1 && m_dash.phase <= 8 ? m_dash.phase : 1;
+        piece(next, m_pattern == nullptr || m_pattern[phase - 1] == 1);
+        if (m_dash.length == length) {
+            m_dash.length = 0;
+            m_dash.advance = true;
+        }
+        if (m_dash.advance) {
+            m_dash.phase = phase % 8 + 1;
+            m_dash.advance = false;
+        }
+        if (last)
+            return;
+    }
+}
+
+} // namespace kvx::graphs

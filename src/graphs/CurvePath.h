@@ -1,0 +1,76 @@
+#pragma once
+
+#include "pageframework/Canvas.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kvx::graphs {
+
+// The clipping rectangle of a series in data units (the axes' limit values).
+struct DataLimits {
+    double xMin = 0;
+    double xMax = 0;
+    double yMin = 0;
+    double yMax = 0;
+    bool contains(double x, double y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+};
+
+// Clips the segment (x1, y1) - (x2, y2) to the limits, edges included: kept
+// whole when both ends are inside, rejected when both lie beyond one edge,
+// otherwise cut at the left, bottom, right and top edges in turn. A segment
+// that passes outside a corner, or has an end that is not finite, is
+// rejected. Returns whether anything remains.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, const DataLimits& limits);
+
+// Of every run of consecutive points in the same device column keeps the
+// first, the lowest, the highest and the last, in their order: the lines
+// through the result cover the same dots of every column as the lines
+// through all points.
+std::vector<pageframework::DotPoint> ReduceByColumn(std::span<const pageframework::DotPoint> points);
+
+// Where a curve is in its dash pattern; runs on along the whole curve.
+struct DashState {
+    std::int32_t& phase;   // piece 1 to 8
+    double& length;        // dots drawn in the piece
+    bool& advance;         // the piece is complete
+};
+
+// The on/off pattern of a pen style over the eight pieces of a dash walk;
+// null for a style that draws everything.
+const std::uint8_t* DashPattern(pageframework::PenStyle style);
+
+// Draws one curve: moves and lines in device dots with the pen. A solid pen
+// gathers connected lines into polylines reduced by ReduceByColumn; any
+// other style walks the dash pattern in pieces of (width div 2) + 10 dots,
+// drawing the pieces whose pattern bit is 1 as solid lines. A clear pen
+// draws nothing.
+class CurvePath {
+public:
+    CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash);
+    ~CurvePath() { finish(); }
+    CurvePath(const CurvePath&) = delete;
+    CurvePath& operator=(const CurvePath&) = delete;
+
+    void moveTo(pageframework::DotPoint point);
+    void lineTo(pageframework::DotPoint point);
+    // Draws what is gathered.
+    void finish();
+
+private:
+    void piece(pageframework::DotPoint to, bool drawn);
+    void dashedTo(pageframework::DotPoint target);
+
+    pageframework::Canvas& m_canvas;
+    pageframework::Pen m_pen;
+    DashState m_dash;
+    const std::uint8_t* m_pattern = nullptr;
+    bool m_solid = true;
+    bool m_invisible = false;
+    pageframework::DotPoint m_position;
+    pageframework::DotPoint m_segmentStart;
+    std::vector<pageframework::DotPoint> m_run;
+};
+
+} // namespace kvx::graphs
