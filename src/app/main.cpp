@@ -25,6 +25,17 @@ constexpr const char* kUsage =
     "      Print a document, project, graph, report, cell or loading-model file as\n"
     "      text: every field and every property of the element records, each line\n"
     "      led by its byte offset.\n"
+    "  kvxreader render INPUT... -o OUT [--format pdf|png|svg|emf] [--dpi N]\n"
+    "                   [--printer NAME] [--pages A-B] [--project FILE.CPF]\n"
+    "                   [--header-row N] [--decimal-separator C]\n"
+    "      Render a .KVX document, or test files laid out by a project (as build\n"
+    "      does), into printed sheets: a graph page gives one sheet, a report page\n"
+    "      one per report page. PDF gives one file with a page per sheet; PNG, SVG\n"
+    "      and EMF one file per sheet (OUT-1.png, OUT-2.png, ... when several).\n"
+    "      The format comes from --format or OUT's extension; --dpi is the PNG\n"
+    "      resolution (default 150). Pages are laid out for --printer NAME, a CUPS\n"
+    "      queue, or the built-in \"PDF\" printer (A4, 600 dpi, all printable),\n"
+    "      the default. --pages picks document pages, counted from 1.\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files are loaded in automatic mode (line 1 gives the line of the channel\n"
@@ -54,6 +65,8 @@ int main(int argc, char** argv) {
         return kvx::cli::runBuild(args, std::cout, std::cerr);
     if (command == "dump")
         return kvx::cli::runDump(args, std::cout, std::cerr);
+    if (command == "render")
+        return kvx::cli::runRender(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";

@@ -16,6 +16,9 @@ int runEval(const Arguments& args, std::ostream& out, std::ostream& err);
 int runBuild(const Arguments& args, std::ostream& out, std::ostream& err);
 // Prints any of the system's files as offset-led text lines.
 int runDump(const Arguments& args, std::ostream& out, std::ostream& err);
+// Renders a document, or test files through a project, to PDF, PNG, SVG or
+// EMF sheets as document printing lays them out.
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err);
 // Writes the example projects of the repository into a folder (not listed
 // in the help).
 int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err);
