@@ -150,7 +150,10 @@ void LogLimits(double& min, double& max) {
         while (b < a + kMaxDecadeSteps && !(std::pow(10.0, b) >= max))
             ++b;
     } else {
-        while (b > a - kMaxDecadeSteps && !(std::pow(10.0, b) < max))
+        // Counted down from 0, not from a: 10^a <= min <= max would stop the
+        // count at a at once and cut off every decade above the lowest.
+        b = 0;
+        while (b > -kMaxDecadeSteps && !(std::pow(10.0, b) < max))
             --b;
         b += 1;
     }
