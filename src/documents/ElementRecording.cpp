@@ -29,10 +29,11 @@ void frame(pageframework::DisplayList& list) {
 } // namespace
 
 SharedList RecordGraphContent(graphs::TWPGraph& graph, const RecordingDevice& device) {
-    auto list = emptyContent(graph, device);
-    if (list)
-        frame(*list);
-    return list;
+    if (graph.GetPos(pageframework::kPosWidth) <= 0 || graph.GetPos(pageframework::kPosHeight) <= 0 ||
+        device.metrics == nullptr)
+        return nullptr;
+    return std::make_shared<const pageframework::DisplayList>(
+        graph.RecordContent(*device.metrics, device.dpiX, device.dpiY));
 }
 
 SharedList RecordCellsContent(headers::TIntestazione& cells, const RecordingDevice& device) {

@@ -32,20 +32,32 @@ pageframework::PrinterProfile sheet254(std::int32_t insetX = 0, std::int32_t ins
     return printer;
 }
 
-// The list and every list drawn in it, nested lists indented below their line.
-std::string deepDump(const DisplayList& list, int depth = 0) {
-    std::istringstream lines(list.dump());
+// The sheet with the page's own drawing in full; the elements' lists show
+// their size only (their content has golden tests of its own).
+std::string sheetDump(const DisplayList& sheet) {
+    std::istringstream lines(sheet.dump());
     std::string text;
     std::string line;
-    std::size_t index = 0;
     std::getline(lines, line);
-    text += std::string(depth * 2, ' ') + line + "\n";
-    for (const pageframework::Command& command : list.commands()) {
+    text += line + "\n";
+    bool first = true;
+    for (const pageframework::Command& command : sheet.commands()) {
         std::getline(lines, line);
-        text += std::string(depth * 2 + 2, ' ') + line + "\n";
-        if (const auto* nested = std::get_if<DrawList>(&command); nested && nested->list)
-            text += deepDump(*nested->list, depth + 2);
-        ++index;
+        const auto* nested = std::get_if<DrawList>(&command);
+        if (nested == nullptr || !nested->list) {
+            text += "  " + line + "\n";
+            continue;
+        }
+        if (!first)
+            line = line.substr(0, line.find(']') + 1);
+        text += "  " + line + "\n";
+        std::istringstream inner(nested->list->dump());
+        std::getline(inner, line);
+        text += "    " + line + "\n";
+        if (first)
+            while (std::getline(inner, line))
+                text += "      " + line + "\n";
+        first = false;
     }
     return text;
 }
@@ -190,7 +202,7 @@ TEST(RenderToMetafile, GoldenSheetsOfTheFixturePages) {
         page.informazioni_up = "&N&\"Banco\"C&PR";
         page.informazioni_down = "&F&K";
         PageRenderer renderer(page, pageframework::builtInPdfProfile(), metrics);
-        expectGolden("graph_page.txt", deepDump(*renderer.RenderToMetafile()));
+        expectGolden("graph_page.txt", sheetDump(*renderer.RenderToMetafile()));
     }
     {
         TWPPage page;
@@ -200,7 +212,7 @@ TEST(RenderToMetafile, GoldenSheetsOfTheFixturePages) {
         PageRenderer renderer(page, pageframework::builtInPdfProfile(), metrics);
         std::string all;
         for (int j = 0; j < renderer.SheetCount(); ++j)
-            all += "sheet " + std::to_string(j + 1) + "\n" + deepDump(*renderer.RenderToMetafile(j));
+            all += "sheet " + std::to_string(j + 1) + "\n" + sheetDump(*renderer.RenderToMetafile(j));
         expectGolden("report_page.txt", all);
     }
 }
