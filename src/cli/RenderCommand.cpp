@@ -256,6 +256,11 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     for (const documents::PageSheet& sheet : pageSheets)
         sheets.push_back({sheet.content, sheet.printer});
 
+    // The output's folder is made when it is missing, as a first render into
+    // a fresh checkout's "out" folder expects.
+    if (const std::filesystem::path folder = std::filesystem::path(output).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, error);
+
     render::OutputOptions options;
     options.format = *format;
     options.dpi = dpi;

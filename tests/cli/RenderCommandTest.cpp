@@ -153,6 +153,7 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         const char* message;
     };
     const std::string test = kExampleTests[0];
+    std::ofstream(pathOf("plain-file")) << "not a folder";
     const Case cases[] = {
         {{}, 2, "no input"},
         {{test}, 2, "no output"},
@@ -169,7 +170,7 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         {{test, "--printer", "no such printer here", "-o", pathOf("x.pdf")}, 1, "no such printer here"},
         {{pathOf("a.KVX"), test, "-o", pathOf("x.pdf")}, 2, "on its own"},
         {{pathOf("missing.KVX"), "-o", pathOf("x.pdf")}, 1, "cannot read"},
-        {{test, "-o", pathOf("no/such/folder/x.pdf")}, 1, "x.pdf"},
+        {{test, "-o", pathOf("plain-file/x.pdf")}, 1, "x.pdf"},  // a folder that cannot be made
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -181,6 +182,12 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
     }
     EXPECT_FALSE(fs::exists(pathOf("x.pdf")));
+}
+
+TEST_F(RenderCommand, MakesTheOutputFolderWhenItIsMissing) {
+    const CommandOutcome outcome = render({kExampleTests[0], "-o", pathOf("out/deeper/page.pdf")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::is_regular_file(pathOf("out/deeper/page.pdf")));
 }
 
 TEST_F(RenderCommand, ADocumentThatIsNotOneIsRefused) {
