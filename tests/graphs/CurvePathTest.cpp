@@ -1,0 +1,192 @@
+#include "DrawingTestSupport.h"
+
+#include "graphs/CurvePath.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace kvx::graphs {
+namespace {
+
+using pageframework::DisplayList;
+using pageframework::DotPoint;
+using pageframework::DrawPolyline;
+using pageframework::FixedTextMetrics;
+using pageframework::Pen;
+using pageframework::PenStyle;
+using pageframework::RecordingCanvas;
+
+TEST(ClipSegment, KeepsCutsOrRejects) {
+    const DataLimits limits{0, 10, 0, 10};
+    struct Case {
+        const char* name;
+        double x1, y1, x2, y2;
+        bool kept;
+        double ex1, ey1, ex2, ey2;
+    };
+    const Case cases[] = {
+        {"inside, edges included", 0, 0, 10, 10, true, 0, 0, 10, 10},
+        {"both left", -5, 1, -1, 9, false, 0, 0, 0, 0},
+        {"both on the left edge, outside below", 0, -1, 0, -5, false, 0, 0, 0, 0},
+        {"crossing the plot", -5, 5, 15, 5, true, 0, 5, 10, 5},
+        {"from inside up", 5, 5, 5, 20, true, 5, 5, 5, 10},
+        {"diagonal through two edges", -10, -10, 20, 20, true, 0, 0, 10, 10},
+        {"passing outside a corner", -2, 9, 3, 14, false, 0, 0, 0, 0},
+        {"not finite", 0, std::nan(""), 5, 5, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+        ASSERT_EQ(ClipSegment(x1, y1, x2, y2, limits), c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_DOUBLE_EQ(x1, c.ex1);
+        EXPECT_DOUBLE_EQ(y1, c.ey1);
+        EXPECT_DOUBLE_EQ(x2, c.ex2);
+        EXPECT_DOUBLE_EQ(y2, c.ey2);
+    }
+}
+
+struct Recorder {
+    DisplayList list{2000, 2000, 360, 360};
+    FixedTextMetrics metrics;
+    RecordingCanvas canvas{list, metrics};
+    std::int32_t phase = 1;
+    double length = 0;
+    bool advance = false;
+    DashState dash() { return {phase, length, advance}; }
+};
+
+TEST(CurvePath, DashedWidthSixDrawsFiveOfEightPiecesOfThirteenDots) {
+    Recorder r;
+    {
+        CurvePath path(r.canvas, Pen{0, 6, PenStyle::Dash}, r.dash());
+        path.moveTo({0, 100});
+        path.lineTo({208, 100});  // sixteen pieces of 13 dots
+    }
+    const auto lines = drawingtest::commandsOf<DrawPolyline>(r.list);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points.front(), (DotPoint{0, 100}));
+    EXPECT_EQ(lines[0].points.back(), (DotPoint{65, 100}));
+    EXPECT_EQ(lines[1].points.front(), (DotPoint{104, 100}));
+    EXPECT_EQ(lines[1].points.back(), (DotPoint{169, 100}));
+    EXPECT_EQ(lines[0].pen.style, PenStyle::Solid);  // the pieces are solid lines
+    EXPECT_EQ(lines[0].pen.widthDots, 6);
+    EXPECT_EQ(r.phase, 1);  // back at the start of the pattern
+}
+
+TEST(CurvePath, DashPhaseRunsOnAcrossSegments) {
+    // The same line cut into segments of 7 dots draws the same pieces.
+    Recorder r;
+    {
+        CurvePath path(r.canvas, Pen{0, 6, PenStyle::Dash}, r.dash());
+        for (int x = 0; x < 208; x += 8) {
+            path.moveTo({x, 100});
+            path.lineTo({x + 8, 100});
+        }
+    }
+    std::vector<std::pair<int, int>> drawn;
+    for (const DrawPolyline& line : drawingtest::commandsOf<DrawPolyline>(r.list))
+        drawn.emplace_back(line.points.front().x, line.points.back().x);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{0, 65}, {104, 169}}));
+}
+
+TEST(CurvePath, PatternsOfTheOtherStyles) {
+    struct Case {
+        PenStyle style;
+        std::vector<std::pair<int, int>> drawn;  // x ranges of the drawn pieces over 8 pieces of 10 dots
+    };
+    const Case cases[] = {
+        {PenStyle::Dot, {{0, 10}, {40, 50}}},
+        {PenStyle::DashDot, {{0, 30}, {50, 60}}},
+        {PenStyle::DashDotDot, {{0, 30}, {40, 50}, {60, 70}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        Recorder r;
+        {
+            CurvePath path(r.canvas, Pen{0, 1, c.style}, r.dash());
+            path.moveTo({0, 0});
+            path.lineTo({80, 0});
+        }
+        std::vector<std::pair<int, int>> drawn;
+        for (const DrawPolyline& line : drawingtest::commandsOf<DrawPolyline>(r.list))
+            drawn.emplace_back(line.points.front().x, line.points.back().x);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
+TEST(CurvePath, ClearPenDrawsNothingAndSolidPensJoinConnectedLines) {
+    Recorder r;
+    {
+        CurvePath clear(r.canvas, Pen{0, 1, PenStyle::Clear}, r.dash());
+        clear.moveTo({0, 0});
+        clear.lineTo({50, 50});
+    }
+    EXPECT_TRUE(r.list.commands().empty());
+    {
+        CurvePath solid(r.canvas, Pen{0, 3, PenStyle::Solid}, r.dash());
+        solid.moveTo({0, 0});
+        solid.lineTo({10, 10});
+        solid.moveTo({10, 10});
+        solid.lineTo({20, 0});
+        solid.moveTo({30, 0});  // a gap: a new polyline
+        solid.lineTo({40, 0});
+    }
+    const auto lines = drawingtest::commandsOf<DrawPolyline>(r.list);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points, (std::vector<DotPoint>{{0, 0}, {10, 10}, {20, 0}}));
+    EXPECT_EQ(lines[1].points, (std::vector<DotPoint>{{30, 0}, {40, 0}}));
+}
+
+// The dots each column's lines cover: for every x, the lowest and highest y
+// reached by the segments through the points (a line between two columns
+// is walked dot by dot, as a one-dot line is drawn).
+std::map<int, std::pair<int, int>> columnExtents(const std::vector<DotPoint>& points) {
+    std::map<int, std::pair<int, int>> extents;
+    auto mark = [&extents](int x, int y) {
+        auto [it, inserted] = extents.try_emplace(x, y, y);
+        if (!inserted) {
+            it->second.first = std::min(it->second.first, y);
+            it->second.second = std::max(it->second.second, y);
+        }
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const DotPoint a = points[i - 1];
+        const DotPoint b = points[i];
+        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+        for (int s = 0; s <= steps; ++s) {
+            const double t = steps == 0 ? 0 : static_cast<double>(s) / steps;
+            mark(static_cast<int>(std::lround(a.x + (b.x - a.x) * t)), static_cast<int>(std::lround(a.y + (b.y - a.y) * t)));
+        }
+    }
+    return extents;
+}
+
+TEST(ReduceByColumn, KeepsTheSameColumnExtentsWithAPointCountBoundByTheWidth) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-300, 300);
+    std::vector<DotPoint> points;
+    // 100,000 rows over 800 columns: a noisy signal with steps and spikes.
+    for (int i = 0; i < 100000; ++i)
+        points.push_back({i / 125, 1000 + (i % 5000 < 2500 ? 200 : -200) + noise(random) / (i % 97 == 0 ? 1 : 10)});
+    const std::vector<DotPoint> reduced = ReduceByColumn(points);
+    EXPECT_LE(reduced.size(), 4u * 800u);
+    EXPECT_EQ(reduced.front(), points.front());
+    EXPECT_EQ(reduced.back(), points.back());
+    EXPECT_EQ(columnExtents(reduced), columnExtents(points));
+
+    // Points that never share a column are kept as they are.
+    const std::vector<DotPoint> sparse{{0, 5}, {3, 9}, {7, 1}};
+    EXPECT_EQ(ReduceByColumn(sparse), sparse);
+    // The lowest and highest keep their order.
+    const std::vector<DotPoint> column{{0, 5}, {0, 9}, {0, 1}, {0, 4}};
+    EXPECT_EQ(ReduceByColumn(column), (std::vector<DotPoint>{{0, 5}, {0, 9}, {0, 1}, {0, 4}}));
+    const std::vector<DotPoint> flat{{0, 5}, {0, 5}, {0, 5}};
+    EXPECT_EQ(ReduceByColumn(flat), (std::vector<DotPoint>{{0, 5}}));
+}
+
+} // namespace
+} // namespace kvx::graphs
