@@ -77,6 +77,13 @@ void buildTwoPageProject(documents::DocumentModel& project) {
     nameAxis(graph.LeftSide.Section(0).Axis(0), kPressione, "Pressione", "bar", 0x0000FF);
     nameAxis(graph.LeftSide.Section(0).Axis(1), kPortata, "Portata", "l/min", 0xFF0000);
     nameAxis(graph.LeftSide.Section(1).Axis(0), kTemperatura, "Temperatura olio", "\xB0" "C", 0x008000);
+    // Each test's curves in its typing-table look, lines through the markers,
+    // so that the legend tells the tests apart.
+    for (graphs::TAsse* axis : {&graph.LeftSide.Section(0).Axis(0), &graph.LeftSide.Section(0).Axis(1),
+                                &graph.LeftSide.Section(1).Axis(0)}) {
+        axis->usa_attributi_asse = false;
+        axis->See_line = true;
+    }
     graph.Legend.Visible = true;
     headers::TIntestazione& header = graphPage.Header();
     shapeGrid(header, 1, 2);
