@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Render benchmark: generates three tests of ROWS rows (time, pressure, flow,
+# temperature), lays them out on an A4 landscape graph page (time on X, the
+# three quantities on three Y axes, lines, legend) and on a report page, and
+# renders them with kvxreader to PDF and to PNG at 300 dpi; the same graph
+# is made from the same files with gnuplot (pdfcairo, pngcairo) and with
+# matplotlib. Every figure is the median of RUNS runs of the whole program,
+# loading included. Then the same graph again at 1,000,000 rows (ROWS_LARGE).
+# The last line sums it up:
+#   RESULT speed_ratio=<faster peer / ours, the worse of PDF and PNG>
+#          pdf_size_ratio=<our PDF / the smaller peer PDF> speed_ratio_1m=<the same at ROWS_LARGE>
+# ROWS, ROWS_LARGE, RUNS and BUILD_DIR (default build) may be set in the environment.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rows="${ROWS:-100000}"
+rows_large="${ROWS_LARGE:-1000000}"
+runs="${RUNS:-3}"
+python=/usr/bin/python3   # Debian's, which has matplotlib
+
+# What the benchmark needs, installed when missing (as root).
+missing=()
+dpkg -s gnuplot-nox >/dev/null 2>&1 || command -v gnuplot >/dev/null || missing+=(gnuplot-nox)
+dpkg -s python3-matplotlib >/dev/null 2>&1 || missing+=(python3-matplotlib)
+if ((${#missing[@]})); then
+    if [ "$(id -u)" = 0 ]; then
+        apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    else
+        echo "render.sh: please install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+build="${BUILD_DIR:-build}"
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kvxreader render_bench >/dev/null
+kvxreader="$build/src/app/kvxreader"
+out=bench/out/render
+mkdir -p "$out"
+"$build/bench/render_bench" "$out"
+export SOURCE_DATE_EPOCH=1718000000
+
+# Seconds of one command (wall clock).
+seconds() {
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
+}
+# The median of RUNS runs of a command.
+median() {
+    local times=()
+    for ((i = 0; i < runs; i++)); do
+        times+=("$(seconds "$@")")
+    done
+    printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+}
+gnuplot_graph() {  # TERMINAL OUTPUT FOLDER
+    local terminal=$1 output=$2 folder=$3
+    gnuplot -e "
+        set terminal $terminal; set output '$output';
+        set datafile separator '\t'; set key top center horizontal;
+        set xlabel 'Tempo [s]'; set ylabel 'Pressione [bar]'; set y2label 'Portata [l/min]';
+        set ytics nomirror; set y2tics;
+        plot for [i=1:3] '$folder/prova'.i.'.txt' every ::7 using 1:2 with lines lc i title 'prova'.i.'.txt',
+             for [i=1:3] '$folder/prova'.i.'.txt' every ::7 using 1:3 axes x1y2 with lines lc i notitle,
+             for [i=1:3] '$folder/prova'.i.'.txt' every ::7 using 1:4 with lines lc i notitle"
+}
+export -f gnuplot_graph
+
+# Measures one size; prints: ours_pdf_s ours_png_s ours_pdf_bytes gp_pdf_s gp_png_s gp_pdf_bytes mpl_pdf_s mpl_png_s mpl_pdf_bytes report_pdf_s report_png_s report_sheets
+measure_size() {
+    local n=$1 folder="$out/rows_$1"
+    mkdir -p "$folder"
+    if [ ! -f "$folder/prova3.txt" ] || [ "$(cat "$folder/stamp" 2>/dev/null)" != "$(sha256sum bench/generate_render_tests.py)" ]; then
+        echo "generating three tests of $n rows..." >&2
+        "$python" bench/generate_render_tests.py "$folder" "$n"
+        sha256sum bench/generate_render_tests.py >"$folder/stamp"
+    fi
+    cat "$folder"/prova*.txt >/dev/null
+    local tests=("$folder/prova1.txt" "$folder/prova2.txt" "$folder/prova3.txt")
+    local ours_pdf ours_png gp_pdf gp_png mpl_pdf mpl_png report_pdf report_png
+    ours_pdf=$(median "$kvxreader" render "${tests[@]}" --project "$out/graph.CPF" -o "$folder/ours.pdf")
+    ours_png=$(median "$kvxreader" render "${tests[@]}" --project "$out/graph.CPF" --dpi 300 -o "$folder/ours.png")
+    gp_pdf=$(median gnuplot_graph "pdfcairo size 29.7cm,21cm" "$folder/gnuplot.pdf" "$folder")
+    gp_png=$(median gnuplot_graph "pngcairo size 3508,2480" "$folder/gnuplot.png" "$folder")
+    mpl_pdf=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.pdf" 300 "${tests[@]}")
+    mpl_png=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.png" 300 "${tests[@]}")
+    report_pdf=$(median "$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf")
+    report_png=$(median "$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" --format png --dpi 300 --pages 1 -o "$folder/report.png")
+    local sheets
+    sheets=$("$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf" | sed -E 's/rendered ([0-9]+) sheet.*/\1/')
+    echo "$ours_pdf $ours_png $(stat -c %s "$folder/ours.pdf") $(stat -c %s "$folder/ours.png")" \
+         "$gp_pdf $gp_png $(stat -c %s "$folder/gnuplot.pdf") $(stat -c %s "$folder/gnuplot.png")" \
+         "$mpl_pdf $mpl_png $(stat -c %s "$folder/matplotlib.pdf") $(stat -c %s "$folder/matplotlib.png")" \
+         "$report_pdf $report_png $(stat -c %s "$folder/report.pdf") $sheets"
+}
+
+small=$(measure_size "$rows")
+large=$(measure_size "$rows_large")
+
+"$python" - "$rows" "$rows_large" "$runs" $small $large <<'PY'
+import sys
+rows, rows_large, runs = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+values = [float(v) for v in sys.argv[4:]]
+half = len(values) // 2
+def report(n, v):
+    names = ["kvxreader", "gnuplot (cairo)", "matplotlib"]
+    print(f"graph page, three tests of {n:,} rows, A4 landscape, PNG at 300 dpi; median of {runs} runs")
+    print(f"{'program':<18}{'PDF s':>9}{'PNG s':>9}{'PDF bytes':>12}{'PNG bytes':>12}")
+    for i, name in enumerate(names):
+        pdf_s, png_s, pdf_b, png_b = v[4 * i: 4 * i + 4]
+        print(f"{name:<18}{pdf_s:>9.3f}{png_s:>9.3f}{int(pdf_b):>12}{int(png_b):>12}")
+    r_pdf, r_png, r_bytes, r_sheets = v[12:16]
+    print(f"report page of {n:,} rows: {int(r_sheets)} sheets, PDF {r_pdf:.3f} s ({int(r_bytes)} bytes), "
+          f"first sheet to PNG {r_png:.3f} s")
+    ours_pdf, ours_png = v[0], v[1]
+    peer_pdf = min(v[4], v[8])
+    peer_png = min(v[5], v[9])
+    speed = min(peer_pdf / ours_pdf, peer_png / ours_png)
+    size = v[2] / min(v[6], v[10])
+    print(f"speed ratio (faster peer / ours): PDF {peer_pdf / ours_pdf:.2f}, PNG {peer_png / ours_png:.2f}; "
+          f"PDF size ratio {size:.2f}")
+    print()
+    return speed, size
+speed, size = report(rows, values[:half])
+speed_large, _ = report(rows_large, values[half:])
+print(f"RESULT speed_ratio={speed:.2f} pdf_size_ratio={size:.2f} speed_ratio_1m={speed_large:.2f}")
+PY
