@@ -1,0 +1,382 @@
+#include "render/QtCanvas.h"
+
+#include "base/TextEncoding.h"
+#include "render/DashedLine.h"
+#include "render/SystemColours.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace kvx::render {
+
+using pageframework::Bitmap;
+using pageframework::Brush;
+using pageframework::BrushStyle;
+using pageframework::Colour;
+using pageframework::DotPoint;
+using pageframework::DotRect;
+using pageframework::Pen;
+using pageframework::PenStyle;
+
+namespace {
+
+// Long lines are reduced to device columns from this many points on.
+constexpr qsizetype kReduceFromPoints = 256;
+// Segments per piece of a wide line.
+constexpr qsizetype kWidePieceSegments = 128;
+
+QColor qtColour(Colour colour) {
+    const Colour c = resolveColour(colour);
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+QBrush qtBrush(const Brush& brush) {
+    switch (brush.style) {
+    case BrushStyle::Solid:
+        return QBrush(qtColour(brush.colour));
+    case BrushStyle::Horizontal:
+        return QBrush(qtColour(brush.colour), Qt::HorPattern);
+    case BrushStyle::Vertical:
+        return QBrush(qtColour(brush.colour), Qt::VerPattern);
+    case BrushStyle::FDiagonal:
+        return QBrush(qtColour(brush.colour), Qt::FDiagPattern);
+    case BrushStyle::BDiagonal:
+        return QBrush(qtColour(brush.colour), Qt::BDiagPattern);
+    case BrushStyle::Cross:
+        return QBrush(qtColour(brush.colour), Qt::CrossPattern);
+    case BrushStyle::DiagCross:
+        return QBrush(qtColour(brush.colour), Qt::DiagCrossPattern);
+    case BrushStyle::Clear:
+        break;
+    }
+    return Qt::NoBrush;
+}
+
+QString qtText(std::string_view text) {
+    const std::string utf8 = base::cp1252ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QRectF qtRect(const DotRect& r) {
+    return QRectF(r.left, r.top, static_cast<double>(r.right) - r.left, static_cast<double>(r.bottom) - r.top);
+}
+
+} // namespace
+
+QtCanvas::QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, const QtTextMetrics& metrics)
+    : m_painter(painter),
+      m_dpiX(std::max(1, dpiX)),
+      m_dpiY(std::max(1, dpiY)),
+      m_metrics(metrics),
+      m_transform(painter.worldTransform()) {
+    const double scale = std::sqrt(std::abs(m_transform.determinant()));
+    m_devicePixelsPerDot = scale > 0 && std::isfinite(scale) ? scale : 1;
+    // The device's area in dots bounds the dashes that are worth drawing.
+    const QRectF device = painter.device() ? QRectF(0, 0, painter.device()->width(), painter.device()->height())
+                                           : QRectF(0, 0, 1e6, 1e6);
+    const QRectF area = m_transform.inverted().mapRect(device);
+    m_deviceArea = {static_cast<std::int32_t>(std::clamp(std::floor(area.left()), -1e9, 1e9)),
+                    static_cast<std::int32_t>(std::clamp(std::floor(area.top()), -1e9, 1e9)),
+                    static_cast<std::int32_t>(std::clamp(std::ceil(area.right()), -1e9, 1e9)),
+                    static_cast<std::int32_t>(std::clamp(std::ceil(area.bottom()), -1e9, 1e9))};
+    m_visible = m_deviceArea;
+}
+
+double QtCanvas::penWidthDots(const Pen& pen) const {
+    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : static_cast<double>(pen.widthDots);
+    // Never thinner than one pixel of the device.
+    return std::max(widthDots, 1.0 / m_devicePixelsPerDot);
+}
+
+QPen QtCanvas::qtPen(const Pen& pen) const {
+    if (pen.style == PenStyle::Clear)
+        return QPen(Qt::NoPen);
+    QPen qpen(qtColour(pen.colour));
+    qpen.setWidthF(penWidthDots(pen));
+    const bool wide = !pen.cosmetic && pen.widthDots > 1;
+    qpen.setCapStyle(wide ? Qt::RoundCap : Qt::FlatCap);
+    qpen.setJoinStyle(wide ? Qt::RoundJoin : Qt::MiterJoin);
+    return qpen;
+}
+
+std::span<const double> QtCanvas::dashPatternDots(const Pen& pen) {
+    m_patternDots.clear();
+    if (pen.cosmetic || pen.widthDots <= 1) {
+        for (const double length : classicDashPattern(pen.style))
+            m_patternDots.push_back(length * m_dpiY / 96.0);
+    }
+    return m_patternDots;
+}
+
+void QtCanvas::strokeDashed(std::span<const DotPoint> points, std::span<const double> patternDots) {
+    const std::vector<DotSegment> dashes = dashSegments(points, patternDots, m_visible);
+    QList<QLine> lines;
+    lines.reserve(static_cast<qsizetype>(dashes.size()));
+    for (const DotSegment& dash : dashes)
+        lines.append(QLine(dash.from.x, dash.from.y, dash.to.x, dash.to.y));
+    m_painter.setPen(qtPen(pen));
+    m_painter.setBrush(Qt::NoBrush);
+    beginStroke();
+    m_painter.drawLines(lines);
+    endStroke();
+}
+
+void QtCanvas::strokeOutline(std::span<const DotPoint> closedPoints) {
+    const std::span<const double> pattern = dashPatternDots(pen);
+    if (!pattern.empty()) {
+        strokeDashed(closedPoints, pattern);
+        return;
+    }
+    loadPoints(closedPoints);
+    m_painter.setPen(qtPen(pen));
+    m_painter.setBrush(Qt::NoBrush);
+    beginStroke();
+    m_painter.drawPolyline(m_points);
+    endStroke();
+}
+
+void QtCanvas::beginStroke() {
+    m_painter.setWorldTransform(QTransform::fromTranslate(0.5, 0.5) * m_transform);
+}
+
+void QtCanvas::endStroke() { m_painter.setWorldTransform(m_transform); }
+
+void QtCanvas::loadPoints(std::span<const DotPoint> points) {
+    m_points.resize(static_cast<qsizetype>(points.size()));
+    QPoint* out = m_points.data();
+    for (const DotPoint& p : points)
+        *out++ = QPoint(p.x, p.y);
+}
+
+void QtCanvas::polyline(std::span<const DotPoint> points) {
+    if (points.size() < 2 || pen.style == PenStyle::Clear)
+        return;
+    const std::span<const double> pattern = dashPatternDots(pen);
+    if (!pattern.empty()) {
+        strokeDashed(points, pattern);
+        return;
+    }
+    loadPoints(points);
+    if (m_points.size() >= kReduceFromPoints)
+        reduceToDeviceColumns();
+    const QPen qpen = qtPen(pen);
+    m_painter.setPen(qpen);
+    beginStroke();
+    if (qpen.widthF() * m_devicePixelsPerDot <= 1.5) {
+        m_painter.drawPolyline(m_points);
+    } else {
+        // Wide lines go in pieces: one stroke over a very long line costs far
+        // more than the sum of its pieces, and round ends join the pieces
+        // without a seam.
+        for (qsizetype first = 0; first + 1 < m_points.size(); first += kWidePieceSegments) {
+            const qsizetype count = std::min<qsizetype>(kWidePieceSegments + 1, m_points.size() - first);
+            m_painter.drawPolyline(m_points.constData() + first, static_cast<int>(count));
+        }
+    }
+    endStroke();
+}
+
+void QtCanvas::reduceToDeviceColumns() {
+    // Consecutive points in the same device column keep only the first, the
+    // lowest, the highest and the last, in their order: the line looks the
+    // same and costs in proportion to the width it covers.
+    const double m11 = m_transform.m11();
+    const double m21 = m_transform.m21();
+    const double dx = m_transform.dx();
+    const auto column = [&](const QPoint& p) { return std::floor(m11 * p.x() + m21 * p.y() + dx); };
+    const qsizetype count = m_points.size();
+    QPoint* data = m_points.data();
+    qsizetype out = 0;
+    qsizetype first = 0;
+    while (first < count) {
+        const double col = column(data[first]);
+        qsizetype end = first + 1;
+        qsizetype lowest = first;
+        qsizetype highest = first;
+        while (end < count && column(data[end]) == col) {
+            if (data[end].y() < data[lowest].y())
+                lowest = end;
+            if (data[end].y() > data[highest].y())
+                highest = end;
+            ++end;
+        }
+        const qsizetype last = end - 1;
+        qsizetype keep[4] = {first, std::min(lowest, highest), std::max(lowest, highest), last};
+        qsizetype previous = -1;
+        for (const qsizetype index : keep) {
+            if (index != previous)
+                data[out++] = data[index];
+            previous = index;
+        }
+        first = end;
+    }
+    m_points.resize(out);
+}
+
+void QtCanvas::polygon(std::span<const DotPoint> points) {
+    if (points.size() < 2)
+        return;
+    loadPoints(points);
+    // The interior is filled as the dots it covers; the outline goes over it.
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qtBrush(brush));
+    m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+    if (pen.style != PenStyle::Clear) {
+        std::vector<DotPoint> closed(points.begin(), points.end());
+        closed.push_back(points.front());
+        strokeOutline(closed);
+    }
+}
+
+void QtCanvas::rectangle(const DotRect& rect) {
+    const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                    std::max(rect.top, rect.bottom)};
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qtBrush(brush));
+    m_painter.drawRect(qtRect(r));
+    if (pen.style == PenStyle::Clear || r.width() < 1 || r.height() < 1)
+        return;
+    // The outline runs through the outer dots; an inside-frame pen keeps its
+    // whole width within the rectangle.
+    if (!dashPatternDots(pen).empty()) {
+        const DotPoint corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
+                                    {r.left, r.bottom - 1}, {r.left, r.top}};
+        strokeOutline(corners);
+        return;
+    }
+    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
+    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
+    m_painter.setPen(qtPen(pen));
+    m_painter.setBrush(Qt::NoBrush);
+    beginStroke();
+    m_painter.drawRect(QRectF(r.left + inset, r.top + inset, std::max(0.0, r.width() - 1 - 2 * inset),
+                              std::max(0.0, r.height() - 1 - 2 * inset)));
+    endStroke();
+}
+
+void QtCanvas::ellipse(const DotRect& rect) {
+    const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                    std::max(rect.top, rect.bottom)};
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(qtBrush(brush));
+    m_painter.drawEllipse(qtRect(r));
+    if (pen.style == PenStyle::Clear || r.width() < 1 || r.height() < 1)
+        return;
+    if (!dashPatternDots(pen).empty()) {
+        strokeOutline(ellipseOutline({r.left, r.top, r.right - 1, r.bottom - 1}));
+        return;
+    }
+    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
+    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
+    m_painter.setPen(qtPen(pen));
+    m_painter.setBrush(Qt::NoBrush);
+    beginStroke();
+    m_painter.drawEllipse(QRectF(r.left + inset, r.top + inset, std::max(0.0, r.width() - 1 - 2 * inset),
+                                 std::max(0.0, r.height() - 1 - 2 * inset)));
+    endStroke();
+}
+
+void QtCanvas::fillRect(const DotRect& rect) {
+    if (brush.style == BrushStyle::Clear)
+        return;
+    m_painter.fillRect(qtRect(rect), qtBrush(brush));
+}
+
+std::int32_t QtCanvas::textWidth(std::string_view text) const { return m_metrics.textWidth(font, text, m_dpiY); }
+
+std::int32_t QtCanvas::textHeight(std::string_view) const { return m_metrics.textHeight(font, m_dpiY); }
+
+void QtCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
+    if (text.empty())
+        return;
+    const std::int32_t em = pageframework::emHeightDots(font, m_dpiY);
+    const int pixelSize = std::min(em, QtTextMetrics::kMaxDirectPixelSize);
+    const double scale = static_cast<double>(em) / pixelSize;
+
+    // The reference point moves along the rotated baseline for the
+    // horizontal flags and across it for the vertical ones.
+    const std::uint32_t horizontal = textAlign & 6;
+    const std::uint32_t vertical = textAlign & 24;
+    const std::int32_t width = textWidth(text);
+    double dx = 0;
+    if (horizontal == pageframework::kAlignCenter)
+        dx = -width / 2.0;
+    else if (horizontal == pageframework::kAlignRight)
+        dx = -width;
+    double baseline = 0;
+    if (vertical == pageframework::kAlignBaseline)
+        baseline = 0;
+    else if (vertical == pageframework::kAlignBottom)
+        baseline = -(textHeight(text) - m_metrics.ascent(font, m_dpiY));
+    else
+        baseline = m_metrics.ascent(font, m_dpiY);
+
+    QTransform transform = m_transform;
+    transform.translate(x, y);
+    transform.rotate(-font.angleTenths / 10.0);
+    transform.translate(dx, baseline);
+    transform.scale(scale, scale);
+    m_painter.setWorldTransform(transform);
+    m_painter.setFont(QtTextMetrics::qtFont(font, pixelSize));
+    m_painter.setPen(QPen(qtColour(font.colour)));
+    m_painter.drawText(QPointF(0, 0), qtText(text));
+    m_painter.setWorldTransform(m_transform);
+}
+
+void QtCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
+    if (bitmap.empty())
+        return;
+    const auto width = static_cast<std::uint64_t>(bitmap.width);
+    const auto height = static_cast<std::uint64_t>(bitmap.height);
+    if (bitmap.pixels.size() != width * height || width * 4 > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return;
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
+                       static_cast<qsizetype>(width * 4), QImage::Format_ARGB32);
+    // Dots stay sharp and exact: no smoothing, no lossy compression in PDF.
+    const QPainter::RenderHints hints = m_painter.renderHints();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    m_painter.drawImage(qtRect(target), image);
+    m_painter.setRenderHints(hints, true);
+    m_painter.setRenderHints(~hints, false);
+}
+
+void QtCanvas::setBaseClip(const DotRect& rect) {
+    m_baseClip = rect;
+    m_visible = rect;
+    m_painter.setClipRect(qtRect(rect), Qt::ReplaceClip);
+}
+
+void QtCanvas::setClipRect(const DotRect* rect) {
+    if (!rect) {
+        if (m_baseClip) {
+            m_painter.setClipRect(qtRect(*m_baseClip), Qt::ReplaceClip);
+            m_visible = *m_baseClip;
+        } else {
+            m_painter.setClipping(false);
+            m_visible = m_deviceArea;
+        }
+        return;
+    }
+    DotRect clip = *rect;
+    if (m_baseClip) {
+        clip.left = std::max(clip.left, m_baseClip->left);
+        clip.top = std::max(clip.top, m_baseClip->top);
+        clip.right = std::min(clip.right, m_baseClip->right);
+        clip.bottom = std::min(clip.bottom, m_baseClip->bottom);
+        if (clip.right < clip.left)
+            clip.right = clip.left;
+        if (clip.bottom < clip.top)
+            clip.bottom = clip.top;
+    }
+    m_painter.setClipRect(qtRect(clip), Qt::ReplaceClip);
+    m_visible = clip;
+}
+
+} // namespace kvx::render

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pageframework/Canvas.h"
+#include "render/QtTextMetrics.h"
+
+#include <QPolygon>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPen;
+
+namespace kvx::render {
+
+// Draws canvas calls with a QPainter whose world coordinates are the
+// canvas's dots (the caller maps dots onto the device with the painter's
+// transform before making the canvas). Follows the classic canvas: pens of
+// 0 or 1 dot and cosmetic pens are one dot wide but never thinner than one
+// device pixel, styled pens wider than one dot draw solid, dash patterns
+// keep the classic proportions at their screen size (walked along the line,
+// so all outputs show the same dashes), text is placed by the
+// alignment flags along its rotated baseline, bitmaps stretch without
+// smoothing. Texts are Windows-1252.
+class QtCanvas : public pageframework::Canvas {
+public:
+    QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, const QtTextMetrics& metrics);
+
+    std::int32_t dpiX() const override { return m_dpiX; }
+    std::int32_t dpiY() const override { return m_dpiY; }
+    void polyline(std::span<const pageframework::DotPoint> points) override;
+    void polygon(std::span<const pageframework::DotPoint> points) override;
+    void rectangle(const pageframework::DotRect& rect) override;
+    void ellipse(const pageframework::DotRect& rect) override;
+    void fillRect(const pageframework::DotRect& rect) override;
+    void textOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+    std::int32_t textWidth(std::string_view text) const override;
+    std::int32_t textHeight(std::string_view text) const override;
+    void stretchDraw(const pageframework::DotRect& target, const pageframework::Bitmap& bitmap) override;
+    void setClipRect(const pageframework::DotRect* rect) override;
+
+    // Restricts all later drawing to the rectangle, beneath any clip that
+    // setClipRect sets and lifts.
+    void setBaseClip(const pageframework::DotRect& rect);
+
+private:
+    double penWidthDots(const pageframework::Pen& pen) const;
+    QPen qtPen(const pageframework::Pen& pen) const;
+    // The pen's classic dash pattern in dots; empty for solid lines (and for
+    // styled pens wider than one dot, which draw solid).
+    std::span<const double> dashPatternDots(const pageframework::Pen& pen);
+    void strokeDashed(std::span<const pageframework::DotPoint> points, std::span<const double> patternDots);
+    void strokeOutline(std::span<const pageframework::DotPoint> closedPoints);
+    void loadPoints(std::span<const pageframework::DotPoint> points);
+    void reduceToDeviceColumns();
+    // Strokes go half a dot right and down so that a one-dot line covers the
+    // dots it names, as on the classic canvas.
+    void beginStroke();
+    void endStroke();
+
+    QPainter& m_painter;
+    std::int32_t m_dpiX;
+    std::int32_t m_dpiY;
+    const QtTextMetrics& m_metrics;
+    QTransform m_transform;
+    double m_devicePixelsPerDot = 1;
+    std::optional<pageframework::DotRect> m_baseClip;
+    pageframework::DotRect m_deviceArea;
+    pageframework::DotRect m_visible;
+    QPolygon m_points;
+    std::vector<double> m_patternDots;
+};
+
+} // namespace kvx::render

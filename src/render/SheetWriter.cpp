@@ -1,0 +1,252 @@
+#include "render/SheetWriter.h"
+
+#include "base/TextEncoding.h"
+#include "render/EmfCanvas.h"
+#include "render/QtCanvas.h"
+#include "render/QtTextMetrics.h"
+#include "render/RenderSetup.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace kvx::render {
+
+using pageframework::PrinterProfile;
+
+namespace {
+
+constexpr std::int32_t kMaxImageDpi = 2400;
+constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
+constexpr const char* kTemporarySuffix = ".kvxpart";
+
+QString qtPath(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
+
+QString qtText(std::string_view text) {
+    const std::string utf8 = base::cp1252ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Draws the sheet's picture over its printable area; the painter's world
+// coordinates are mapped from sheet dots by the given scale.
+void paintSheet(QPainter& painter, const Sheet& sheet, double scaleX, double scaleY) {
+    const QtTextMetrics& metrics = static_cast<const QtTextMetrics&>(sharedTextMetrics());
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
+    QtCanvas canvas(painter, sheet.printer.dpiX(), sheet.printer.dpiY(), metrics);
+    const pageframework::DotRect printable = sheet.printer.printableRect();
+    canvas.setBaseClip(printable);
+    if (sheet.content)
+        sheet.content->replay(canvas, printable);
+    painter.restore();
+}
+
+QPageLayout pageLayoutOf(const PrinterProfile& printer) {
+    const QSizeF portraitPoints(printer.portraitWidthDots * 72.0 / printer.portraitDpiX,
+                                printer.portraitHeightDots * 72.0 / printer.portraitDpiY);
+    const QPageSize size(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, printer.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+base::Error cannotWrite(const std::string& path) { return base::Error{"cannot write \"" + path + "\"", 0}; }
+
+base::Result<void> writePdf(std::span<const Sheet> sheets, const std::string& path, const OutputOptions& options) {
+    QPdfWriter writer(qtPath(path));
+    writer.setCreator(QStringLiteral("KVX Reader"));
+    writer.setTitle(qtText(options.title));
+    const int resolution = sheets.front().printer.dpiY();
+    writer.setResolution(resolution);
+    writer.setPageLayout(pageLayoutOf(sheets.front().printer));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return cannotWrite(path);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const Sheet& sheet = sheets[i];
+        if (i > 0) {
+            writer.setPageLayout(pageLayoutOf(sheet.printer));
+            writer.newPage();
+        }
+        paintSheet(painter, sheet, static_cast<double>(resolution) / sheet.printer.dpiX(),
+                   static_cast<double>(resolution) / sheet.printer.dpiY());
+    }
+    if (!painter.end())
+        return cannotWrite(path);
+    return {};
+}
+
+base::Result<void> writePng(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
+    const PrinterProfile& printer = sheet.printer;
+    const double scaleX = static_cast<double>(options.dpi) / printer.dpiX();
+    const double scaleY = static_cast<double>(options.dpi) / printer.dpiY();
+    const auto width = static_cast<std::int64_t>(std::ceil(printer.physicalWidthDots() * scaleX - 1e-9));
+    const auto height = static_cast<std::int64_t>(std::ceil(printer.physicalHeightDots() * scaleY - 1e-9));
+    if (width < 1 || height < 1 || width * height > kMaxImagePixels)
+        return base::Error{"the image of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " pixels is too large; choose a lower resolution",
+                           0};
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return base::Error{"not enough memory for the image", 0};
+    image.fill(Qt::white);
+    const int dotsPerMetre = static_cast<int>(std::lround(options.dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintSheet(painter, sheet, scaleX, scaleY);
+    }
+    if (!image.save(qtPath(path), "PNG"))
+        return cannotWrite(path);
+    return {};
+}
+
+base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
+    const PrinterProfile& printer = sheet.printer;
+    QSvgGenerator generator;
+    generator.setFileName(qtPath(path));
+    generator.setTitle(qtText(options.title));
+    generator.setDescription(QStringLiteral("KVX Reader"));
+    generator.setResolution(printer.dpiY());
+    generator.setSize(QSize(printer.physicalWidthDots(), printer.physicalHeightDots()));
+    generator.setViewBox(QRect(0, 0, printer.physicalWidthDots(), printer.physicalHeightDots()));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return cannotWrite(path);
+    paintSheet(painter, sheet, 1, 1);
+    if (!painter.end())
+        return cannotWrite(path);
+    return {};
+}
+
+base::Result<void> writeEmf(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
+    const std::vector<std::uint8_t> bytes = writeSheetEmf(sheet, sharedTextMetrics(), options.title);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return cannotWrite(path);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file)
+        return cannotWrite(path);
+    return {};
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+} // namespace
+
+std::optional<OutputFormat> outputFormatFromName(std::string_view name) {
+    std::string lower;
+    for (const char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "pdf")
+        return OutputFormat::Pdf;
+    if (lower == "png")
+        return OutputFormat::Png;
+    if (lower == "svg")
+        return OutputFormat::Svg;
+    if (lower == "emf")
+        return OutputFormat::Emf;
+    return std::nullopt;
+}
+
+std::optional<OutputFormat> outputFormatFromPath(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::nullopt;
+    return outputFormatFromName(path.substr(dot + 1));
+}
+
+std::vector<std::string> outputFileNames(const std::string& path, OutputFormat format, std::size_t sheetCount) {
+    if (format == OutputFormat::Pdf || sheetCount == 1)
+        return {path};
+    const std::size_t slash = path.find_last_of('/');
+    std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
+        dot = path.size();
+    std::vector<std::string> names;
+    names.reserve(sheetCount);
+    for (std::size_t i = 1; i <= sheetCount; ++i)
+        names.push_back(path.substr(0, dot) + "-" + std::to_string(i) + path.substr(dot));
+    return names;
+}
+
+base::Result<std::vector<std::string>> writeSheets(std::span<const Sheet> sheets, const std::string& path,
+                                                   const OutputOptions& options) {
+    if (sheets.empty())
+        return base::Error{"there are no sheets to write", 0};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        if (!sheets[i].printer.valid())
+            return base::Error{"sheet " + std::to_string(i + 1) + " has no valid printer geometry", 0};
+    }
+    if (options.format == OutputFormat::Png && (options.dpi < 1 || options.dpi > kMaxImageDpi))
+        return base::Error{"the image resolution must be 1 to " + std::to_string(kMaxImageDpi) + " dots per inch", 0};
+    if (options.format != OutputFormat::Emf && !ensureGuiApplication())
+        return base::Error{"drawing needs a graphical application object", 0};
+
+    const std::vector<std::string> names = outputFileNames(path, options.format, sheets.size());
+    std::vector<std::string> temporaries;
+    const auto discard = [&temporaries]() {
+        for (const std::string& temporary : temporaries)
+            removeQuietly(temporary);
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        temporaries.push_back(names[i] + kTemporarySuffix);
+        const std::string& temporary = temporaries.back();
+        if (!std::ofstream(temporary, std::ios::binary | std::ios::trunc)) {
+            temporaries.pop_back();
+            discard();
+            return cannotWrite(names[i]);
+        }
+        base::Result<void> written;
+        switch (options.format) {
+        case OutputFormat::Pdf:
+            written = writePdf(sheets, temporary, options);
+            break;
+        case OutputFormat::Png:
+            written = writePng(sheets[i], temporary, options);
+            break;
+        case OutputFormat::Svg:
+            written = writeSvg(sheets[i], temporary, options);
+            break;
+        case OutputFormat::Emf:
+            written = writeEmf(sheets[i], temporary, options);
+            break;
+        }
+        if (!written.ok()) {
+            discard();
+            base::Error error = written.error();
+            // Name the file the caller asked for, not the temporary one.
+            if (const std::size_t at = error.message.find(temporary); at != std::string::npos)
+                error.message.replace(at, temporary.size(), names[i]);
+            return error;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::error_code failed;
+        std::filesystem::rename(temporaries[i], names[i], failed);
+        if (failed) {
+            discard();
+            return cannotWrite(names[i]);
+        }
+    }
+    return names;
+}
+
+} // namespace kvx::render
