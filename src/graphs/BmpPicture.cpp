@@ -106,7 +106,7 @@ std::optional<BmpPicture> DecodeBmp(std::span<const std::uint8_t> file) {
     if (pixelOffset > file.size() || rowBytes * height > static_cast<std::int64_t>(file.size() - pixelOffset))
         return std::nullopt;
     for (const std::uint32_t mask : masks)
-        if (bits >= 16 && mask == 0)
+        if ((bits == 16 || bits == 32) && mask == 0)
             return std::nullopt;
 
     pageframework::Bitmap& bitmap = picture.bitmap;

@@ -50,6 +50,9 @@ std::string fixedText(double value, int decimals) {
 void textAt(pageframework::Canvas& canvas, std::int32_t x, std::int32_t y, std::string_view text,
             std::uint32_t align) {
     canvas.textAlign = align;
+    // An empty text shows nothing; the alignment is still the canvas's afterwards.
+    if (text.empty())
+        return;
     canvas.textOut(x, y, text);
 }
 
