@@ -101,7 +101,7 @@ TEST_F(LegendDrawing, EntryHasTheTypingSampleMarkerAndComment) {
     std::vector<std::string> texts;
     for (const DrawText& text : commandsOf<DrawText>(list))
         texts.push_back(text.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"t0.txt", "", "t1.txt", "secondo"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"t0.txt", "t1.txt", "secondo"}));  // no empty comment
 }
 
 TEST_F(LegendDrawing, NothingWithoutTestsOrWhenHidden) {
