@@ -2,8 +2,11 @@
 
 #include "headers/TCella.h"
 
+#include "pageframework/Canvas.h"
+#include "pageframework/DisplayList.h"
 #include "pageframework/PersistentBitmap.h"
 #include "pageframework/TMetaobj.h"
+#include "pageframework/TextMetrics.h"
 
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
@@ -107,6 +110,41 @@ public:
     // Sets the width of every cell of a column, or the height of every cell of a row, in percent.
     void SetColumnWidth(int col, float percent);
     void SetRowHeight(int row, float percent);
+
+    // Placeholder fields: the line with its fields filled from `TestSet`
+    // (nothing without one), and the rows of the information-item fields of
+    // every line of every cell that are at least firstRow moved by count.
+    std::string ExpandFields(std::string_view line) const;
+    void ShiftRowReferences(int firstRow, int count);
+
+    // Drawing, in printer dots with the origin at the grid's top left corner.
+    // Every cell's `Width` and `Height` from the grid's size in dots:
+    // round(size / 100 x percent), halves to even, never below 0.
+    void LayOutCells(std::int32_t widthDots, std::int32_t heightDots);
+    // Draws the laid-out cells in three passes (backgrounds and pictures,
+    // borders, texts with their fields filled) and, in edit mode, the dotted
+    // outline of the grid and its inner boundaries.
+    void RenderCells(pageframework::Canvas& canvas) const;
+    // What a paint records: the selection pulled back into the grid, the
+    // cells laid out to the `PageRect` size and rendered into a list of that
+    // size at the given resolution; `NeedsRedraw` is cleared. An element
+    // without area records an empty list.
+    pageframework::DisplayList RecordContent(const pageframework::TextMetrics& metrics, std::int32_t dpiX,
+                                             std::int32_t dpiY);
+    // The same into a list of the given size, without touching `PageRect`.
+    pageframework::DisplayList RecordCells(const pageframework::TextMetrics& metrics, std::int32_t widthDots,
+                                           std::int32_t heightDots, std::int32_t dpiX, std::int32_t dpiY);
+    // Sum of the `Width` of cells 0 .. n - 1 of row 0, and of the `Height`
+    // of the first cells of rows 0 .. n - 1 (n cut to the grid).
+    std::int32_t ColumnOffset(int n) const;
+    std::int32_t RowOffset(int n) const;
+    // The rectangle in dots covering a range of cells (indexes clamped to
+    // the grid, ends put in order); the "Error seltorect" message when the
+    // grid has no cell there.
+    base::Result<pageframework::EdgeRect> SelectionRect(const CellRange& range) const;
+    // The cell under a point in the control's pixels: column and row are set
+    // where the point lies within the grid, and left as they are otherwise.
+    void HitTest(std::int32_t x, std::int32_t y, std::int32_t& column, std::int32_t& row) const;
 
     // Takes over the persisted state of other: the control and element
     // properties, `SFONDO` and a copy of every cell. What the page sets
