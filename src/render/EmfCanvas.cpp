@@ -131,6 +131,9 @@ DotRect intersection(const DotRect& a, const DotRect& b) {
     return r;
 }
 
+// One dot less, without running below the smallest coordinate.
+std::int32_t lessOne(std::int32_t value) { return value == std::numeric_limits<std::int32_t>::min() ? value : value - 1; }
+
 std::int32_t clampToInt32(double value) {
     if (!(value > -2e9))
         return -2000000000;
@@ -451,8 +454,9 @@ void EmfCanvas::rectangle(const DotRect& rect) {
         fillRect(rect);
         pen = styled;
         brush = fill;
-        const DotPoint corners[] = {{rect.left, rect.top}, {rect.right - 1, rect.top}, {rect.right - 1, rect.bottom - 1},
-                                    {rect.left, rect.bottom - 1}, {rect.left, rect.top}};
+        const DotPoint corners[] = {{rect.left, rect.top}, {lessOne(rect.right), rect.top},
+                                    {lessOne(rect.right), lessOne(rect.bottom)}, {rect.left, lessOne(rect.bottom)},
+                                    {rect.left, rect.top}};
         strokeDashed(corners, pattern);
         return;
     }
@@ -473,7 +477,7 @@ void EmfCanvas::ellipse(const DotRect& rect) {
     writeRect(rect);
     endRecord(start);
     if (!pattern.empty())
-        strokeDashed(ellipseOutline({rect.left, rect.top, rect.right - 1, rect.bottom - 1}), pattern);
+        strokeDashed(ellipseOutline({rect.left, rect.top, lessOne(rect.right), lessOne(rect.bottom)}), pattern);
 }
 
 void EmfCanvas::fillRect(const DotRect& rect) {
@@ -586,7 +590,7 @@ void EmfCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
         return;
     const std::size_t start = beginRecord(kEmrStretchDiBits);
     writeRect({std::min(target.left, target.right), std::min(target.top, target.bottom),
-               std::max(target.left, target.right) - 1, std::max(target.top, target.bottom) - 1});
+               lessOne(std::max(target.left, target.right)), lessOne(std::max(target.top, target.bottom))});
     m_out.i32(target.left);
     m_out.i32(target.top);
     m_out.i32(0);
@@ -601,8 +605,8 @@ void EmfCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
     m_out.u32(static_cast<std::uint32_t>(rowBytes * height));
     m_out.u32(0);  // colours are RGB values
     m_out.u32(kSrcCopy);
-    m_out.i32(target.width());
-    m_out.i32(target.height());
+    m_out.i32(clampToInt32(static_cast<double>(target.right) - target.left));
+    m_out.i32(clampToInt32(static_cast<double>(target.bottom) - target.top));
     // Bitmap information: 24 bits per pixel, rows bottom first.
     m_out.u32(kInfoSize);
     m_out.i32(bitmap.width);

@@ -63,6 +63,8 @@ QString qtText(std::string_view text) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+double spanOf(std::int32_t from, std::int32_t to) { return static_cast<double>(to) - from; }
+
 QRectF qtRect(const DotRect& r) {
     return QRectF(r.left, r.top, static_cast<double>(r.right) - r.left, static_cast<double>(r.bottom) - r.top);
 }
@@ -240,7 +242,7 @@ void QtCanvas::rectangle(const DotRect& rect) {
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qtBrush(brush));
     m_painter.drawRect(qtRect(r));
-    if (pen.style == PenStyle::Clear || r.width() < 1 || r.height() < 1)
+    if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
     // The outline runs through the outer dots; an inside-frame pen keeps its
     // whole width within the rectangle.
@@ -255,8 +257,8 @@ void QtCanvas::rectangle(const DotRect& rect) {
     m_painter.setPen(qtPen(pen));
     m_painter.setBrush(Qt::NoBrush);
     beginStroke();
-    m_painter.drawRect(QRectF(r.left + inset, r.top + inset, std::max(0.0, r.width() - 1 - 2 * inset),
-                              std::max(0.0, r.height() - 1 - 2 * inset)));
+    m_painter.drawRect(QRectF(r.left + inset, r.top + inset, std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
+                              std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
     endStroke();
 }
 
@@ -266,7 +268,7 @@ void QtCanvas::ellipse(const DotRect& rect) {
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qtBrush(brush));
     m_painter.drawEllipse(qtRect(r));
-    if (pen.style == PenStyle::Clear || r.width() < 1 || r.height() < 1)
+    if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
     if (!dashPatternDots(pen).empty()) {
         strokeOutline(ellipseOutline({r.left, r.top, r.right - 1, r.bottom - 1}));
@@ -277,8 +279,9 @@ void QtCanvas::ellipse(const DotRect& rect) {
     m_painter.setPen(qtPen(pen));
     m_painter.setBrush(Qt::NoBrush);
     beginStroke();
-    m_painter.drawEllipse(QRectF(r.left + inset, r.top + inset, std::max(0.0, r.width() - 1 - 2 * inset),
-                                 std::max(0.0, r.height() - 1 - 2 * inset)));
+    m_painter.drawEllipse(QRectF(r.left + inset, r.top + inset,
+                                 std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
+                                 std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
     endStroke();
 }
 

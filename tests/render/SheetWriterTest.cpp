@@ -176,14 +176,18 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
     };
     OutputOptions tooFine = png;
     tooFine.dpi = 100000;
+    OutputOptions emf;
+    emf.format = OutputFormat::Emf;
+    OutputOptions svg;
+    svg.format = OutputFormat::Svg;
     const Case cases[] = {
         {"no sheets", {}, path("keep.png"), png, "no sheets"},
         {"bad geometry", {good, spoilt}, path("keep.png"), png, "sheet 2"},
         {"resolution", {good}, path("keep.png"), tooFine, "resolution"},
         {"missing folder png", {good}, path("missing/keep.png"), png, "cannot write"},
         {"missing folder pdf", {good}, path("missing/keep.pdf"), OutputOptions{}, "cannot write"},
-        {"missing folder emf", {good}, path("missing/keep.emf"), OutputOptions{OutputFormat::Emf}, "cannot write"},
-        {"missing folder svg", {good}, path("missing/keep.svg"), OutputOptions{OutputFormat::Svg}, "cannot write"},
+        {"missing folder emf", {good}, path("missing/keep.emf"), emf, "cannot write"},
+        {"missing folder svg", {good}, path("missing/keep.svg"), svg, "cannot write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
