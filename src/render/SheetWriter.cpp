@@ -2,6 +2,7 @@
 
 #include "base/TextEncoding.h"
 #include "render/EmfCanvas.h"
+#include "render/PngEncoder.h"
 #include "render/QtCanvas.h"
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
@@ -60,6 +61,17 @@ QPageLayout pageLayoutOf(const PrinterProfile& printer) {
 
 base::Error cannotWrite(const std::string& path) { return base::Error{"cannot write \"" + path + "\"", 0}; }
 
+base::Result<void> writeBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return cannotWrite(path);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file || bytes.empty())
+        return cannotWrite(path);
+    return {};
+}
+
 base::Result<void> writePdf(std::span<const Sheet> sheets, const std::string& path, const OutputOptions& options) {
     QPdfWriter writer(qtPath(path));
     writer.setCreator(QStringLiteral("KVX Reader"));
@@ -98,18 +110,16 @@ base::Result<void> writePng(const Sheet& sheet, const std::string& path, const O
     if (image.isNull())
         return base::Error{"not enough memory for the image", 0};
     image.fill(Qt::white);
-    const int dotsPerMetre = static_cast<int>(std::lround(options.dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         paintSheet(painter, sheet, scaleX, scaleY);
     }
-    if (!image.save(qtPath(path), "PNG"))
-        return cannotWrite(path);
-    return {};
+    const std::vector<std::uint8_t> png =
+        encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+                  static_cast<std::size_t>(image.bytesPerLine()) / 4, options.dpi);
+    return writeBytes(png, path);
 }
 
 base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
@@ -131,15 +141,7 @@ base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const O
 }
 
 base::Result<void> writeEmf(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
-    const std::vector<std::uint8_t> bytes = writeSheetEmf(sheet, sharedTextMetrics(), options.title);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return cannotWrite(path);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        return cannotWrite(path);
-    return {};
+    return writeBytes(writeSheetEmf(sheet, sharedTextMetrics(), options.title), path);
 }
 
 void removeQuietly(const std::string& path) {
