@@ -9,7 +9,8 @@
 # The last line sums it up:
 #   RESULT speed_ratio=<faster peer / ours, the worse of PDF and PNG>
 #          pdf_size_ratio=<our PDF / the smaller peer PDF> speed_ratio_1m=<the same at ROWS_LARGE>
-# ROWS, ROWS_LARGE, RUNS and BUILD_DIR (default build) may be set in the environment.
+# ROWS, ROWS_LARGE, RUNS, RUNS_LARGE (default 1: the peers take minutes there) and
+# BUILD_DIR (default build) may be set in the environment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rows="${ROWS:-100000}"
@@ -94,34 +95,37 @@ measure_size() {
          "$report_pdf $report_png $(stat -c %s "$folder/report.pdf") $sheets"
 }
 
-small=$(measure_size "$rows")
-large=$(measure_size "$rows_large")
-
-"$python" - "$rows" "$rows_large" "$runs" $small $large <<'PY'
+# Prints the table of one size and, last, "speed_ratio pdf_size_ratio".
+summarise() {
+    "$python" - "$@" <<'PY'
 import sys
-rows, rows_large, runs = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
-values = [float(v) for v in sys.argv[4:]]
-half = len(values) // 2
-def report(n, v):
-    names = ["kvxreader", "gnuplot (cairo)", "matplotlib"]
-    print(f"graph page, three tests of {n:,} rows, A4 landscape, PNG at 300 dpi; median of {runs} runs")
-    print(f"{'program':<18}{'PDF s':>9}{'PNG s':>9}{'PDF bytes':>12}{'PNG bytes':>12}")
-    for i, name in enumerate(names):
-        pdf_s, png_s, pdf_b, png_b = v[4 * i: 4 * i + 4]
-        print(f"{name:<18}{pdf_s:>9.3f}{png_s:>9.3f}{int(pdf_b):>12}{int(png_b):>12}")
-    r_pdf, r_png, r_bytes, r_sheets = v[12:16]
-    print(f"report page of {n:,} rows: {int(r_sheets)} sheets, PDF {r_pdf:.3f} s ({int(r_bytes)} bytes), "
-          f"first sheet to PNG {r_png:.3f} s")
-    ours_pdf, ours_png = v[0], v[1]
-    peer_pdf = min(v[4], v[8])
-    peer_png = min(v[5], v[9])
-    speed = min(peer_pdf / ours_pdf, peer_png / ours_png)
-    size = v[2] / min(v[6], v[10])
-    print(f"speed ratio (faster peer / ours): PDF {peer_pdf / ours_pdf:.2f}, PNG {peer_png / ours_png:.2f}; "
-          f"PDF size ratio {size:.2f}")
-    print()
-    return speed, size
-speed, size = report(rows, values[:half])
-speed_large, _ = report(rows_large, values[half:])
-print(f"RESULT speed_ratio={speed:.2f} pdf_size_ratio={size:.2f} speed_ratio_1m={speed_large:.2f}")
+n, runs = int(sys.argv[1]), int(sys.argv[2])
+v = [float(x) for x in sys.argv[3:]]
+names = ["kvxreader", "gnuplot (cairo)", "matplotlib"]
+print(f"graph page, three tests of {n:,} rows, A4 landscape, PNG at 300 dpi; median of {runs} runs")
+print(f"{'program':<18}{'PDF s':>9}{'PNG s':>9}{'PDF bytes':>12}{'PNG bytes':>12}")
+for i, name in enumerate(names):
+    pdf_s, png_s, pdf_b, png_b = v[4 * i: 4 * i + 4]
+    print(f"{name:<18}{pdf_s:>9.3f}{png_s:>9.3f}{int(pdf_b):>12}{int(png_b):>12}")
+r_pdf, r_png, r_bytes, r_sheets = v[12:16]
+print(f"report page of {n:,} rows: {int(r_sheets)} sheets, PDF {r_pdf:.3f} s ({int(r_bytes)} bytes), "
+      f"first sheet to PNG {r_png:.3f} s")
+peer_pdf, peer_png = min(v[4], v[8]), min(v[5], v[9])
+speed = min(peer_pdf / v[0], peer_png / v[1])
+size = v[2] / min(v[6], v[10])
+print(f"speed ratio (faster peer / ours): PDF {peer_pdf / v[0]:.2f}, PNG {peer_png / v[1]:.2f}; "
+      f"PDF size ratio {size:.2f}")
+print()
+print(f"{speed:.2f} {size:.2f}")
 PY
+}
+
+summary=$(summarise "$rows" "$runs" $(measure_size "$rows"))
+echo "$summary" | sed '$d'
+read -r speed size <<<"$(echo "$summary" | tail -n 1)"
+# The peers take minutes per run at the large size: RUNS_LARGE runs (default 1).
+runs="${RUNS_LARGE:-1}"
+summary=$(summarise "$rows_large" "$runs" $(measure_size "$rows_large"))
+echo "$summary" | sed '$d'
+read -r speed_large _ <<<"$(echo "$summary" | tail -n 1)"
+echo "RESULT speed_ratio=$speed pdf_size_ratio=$size speed_ratio_1m=$speed_large"
