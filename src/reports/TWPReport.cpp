@@ -207,6 +207,7 @@ void TWPReport::readReport(base::ByteReader& in) {
     // records leave out from their initial values, not from the old groups.
     ClearChannels();
     SetGroupCount(0);
+    m_pages.clear();
     RebuildNeeded = true;
     SetGroupCount(groupCount);
     for (int g = 0; g < groupCount; ++g) {

@@ -3,14 +3,18 @@
 #include "reports/Tdefcanale.h"
 #include "reports/Tdefgruppo.h"
 
+#include "pageframework/Canvas.h"
+#include "pageframework/DisplayList.h"
 #include "pageframework/PersistentFont.h"
 #include "pageframework/PersistentStringList.h"
 #include "pageframework/TMetaobj.h"
+#include "pageframework/TextMetrics.h"
 
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +75,37 @@ public:
     std::int32_t FooterTop = 0;
     // The report is built again at the next paint that redraws it.
     bool RebuildNeeded = true;
+    // Whether the page shows its footer (then the footer takes room after
+    // the table); set by the page before each layout.
+    bool PageFooterEnabled = false;
+    // Called after every build attempt (the page lays itself out again) and
+    // after ShowReportPage (the page redraws).
+    std::function<void()> OnBuilt;
+    std::function<void()> OnPageShown;
+
+    // Building and showing, in printer dots of a printer of the given
+    // resolution, with text measured by metrics.
+    // Lays the groups out into report pages of the `PageRect` size: group
+    // titles, the two header lines repeated on every report page a group
+    // runs onto, rows numbered across pages, row or column colours and the
+    // grid; sets `FooterTop`, then calls `OnBuilt`. A failure ends the build
+    // and keeps the pages built so far. Always at least one report page; a
+    // report without area gets one empty page.
+    void BuildReport(const pageframework::TextMetrics& metrics, std::int32_t dpiX, std::int32_t dpiY);
+    // What a paint does: the base paint, then, on a page, builds when
+    // `NeedsRedraw` and `RebuildNeeded` are both set, clearing both;
+    // `CurrentPage` is kept within the pages.
+    void Paint(const pageframework::TextMetrics& metrics, std::int32_t dpiX, std::int32_t dpiY);
+    // The built report pages, each a list of the `PageRect` size.
+    const std::vector<std::shared_ptr<const pageframework::DisplayList>>& ReportPages() const { return m_pages; }
+    int ReportPageCount() const { return static_cast<int>(m_pages.size()); }
+    // Report page n, or null when there is none.
+    std::shared_ptr<const pageframework::DisplayList> ReportPage(int n) const;
+    // `CurrentPage` and `RenderedPage` := n, then `OnPageShown`.
+    void ShowReportPage(int n);
+    // Draws report page `CurrentPage` over (0, 0) to the `PageRect` size;
+    // nothing before the first build.
+    void DrawContent(pageframework::Canvas& canvas) const;
 
     // The number of groups (channel rows).
     int GroupCount() const { return static_cast<int>(m_groups.size()); }
@@ -119,6 +154,7 @@ private:
     // The label table entry for a channel, when the report translates labels.
     const std::string* translatedLabel(int channel) const;
 
+    std::vector<std::shared_ptr<const pageframework::DisplayList>> m_pages;
     std::vector<std::unique_ptr<Tdefgruppo>> m_groups;
     // One list of columns per group, parallel to m_groups.
     std::vector<std::vector<std::unique_ptr<Tdefcanale>>> m_channels;
