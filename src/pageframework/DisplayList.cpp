@@ -1,5 +1,6 @@
 #include "pageframework/DisplayList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,6 +51,15 @@ private:
     double m_scaleY;
 };
 
+DotRect intersect(const DotRect& a, const DotRect& b) {
+    DotRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
 std::string colourText(Colour c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%08X", c);
@@ -86,13 +96,17 @@ std::string pointsText(const std::vector<DotPoint>& points) {
 } // namespace
 
 void DisplayList::replay(Canvas& canvas, const DotRect& target) const {
-    replayAt(canvas, target, 0);
+    replayAt(canvas, target, nullptr, 0);
 }
 
-void DisplayList::replayAt(Canvas& canvas, const DotRect& target, int depth) const {
+bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth) const {
     if (m_widthDots <= 0 || m_heightDots <= 0 || depth > kMaxNesting)
-        return;
+        return false;
+    bool clipChanged = false;
     const Stretch stretch(*this, target);
+    // The clip in force while this list draws: the outer one, narrowed by the list's own.
+    DotRect currentClip{};
+    const DotRect* clip = outerClip;
     for (const Command& command : m_commands) {
         if (const auto* c = std::get_if<DrawPolyline>(&command)) {
             canvas.pen = stretch.pen(c->pen);
@@ -128,17 +142,24 @@ void DisplayList::replayAt(Canvas& canvas, const DotRect& target, int depth) con
             if (c->bitmap)
                 canvas.stretchDraw(stretch.rect(c->target), *c->bitmap);
         } else if (const auto* c = std::get_if<DrawList>(&command)) {
-            if (c->list)
-                c->list->replayAt(canvas, stretch.rect(c->target), depth + 1);
+            if (c->list) {
+                if (c->list->replayAt(canvas, stretch.rect(c->target), clip, depth + 1))
+                    canvas.setClipRect(clip);
+            }
         } else if (const auto* c = std::get_if<ClipRect>(&command)) {
             if (c->enabled) {
-                const DotRect rect = stretch.rect(c->rect);
-                canvas.setClipRect(&rect);
+                currentClip = stretch.rect(c->rect);
+                if (outerClip)
+                    currentClip = intersect(currentClip, *outerClip);
+                clip = &currentClip;
             } else {
-                canvas.setClipRect(nullptr);
+                clip = outerClip;
             }
+            canvas.setClipRect(clip);
+            clipChanged = true;
         }
     }
+    return clipChanged;
 }
 
 std::string DisplayList::dump() const {

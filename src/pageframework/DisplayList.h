@@ -86,7 +86,10 @@ public:
     std::string dump() const;
 
 private:
-    void replayAt(Canvas& canvas, const DotRect& target, int depth) const;
+    // outerClip is the clip in force where this list is drawn (null: none);
+    // the list's own clips stay inside it and its "clip off" goes back to it.
+    // Returns whether it changed the canvas's clip.
+    bool replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth) const;
 
     std::int32_t m_widthDots = 0;
     std::int32_t m_heightDots = 0;

@@ -66,3 +66,33 @@ TEST(DisplayList, EmptyOrDeeplyNestedListsDrawNothingAndNeverRecurseWithoutBound
 
 } // namespace
 } // namespace kvx::pageframework
+
+namespace kvx::pageframework {
+namespace {
+
+TEST(DisplayList, NestedClipsStayInsideTheOuterClipAndGiveItBack) {
+    const FixedTextMetrics metrics;
+    auto inner = std::make_shared<DisplayList>(100, 100, 600, 600);
+    inner->add(ClipRect{true, {0, 0, 80, 80}});
+    inner->add(FillRect{{0, 0, 100, 100}, Brush{}});
+    inner->add(ClipRect{});
+    DisplayList outer(100, 100, 600, 600);
+    outer.add(ClipRect{true, {10, 10, 50, 50}});
+    outer.add(DrawList{{0, 0, 100, 100}, inner});
+    outer.add(FillRect{{0, 0, 100, 100}, Brush{}});
+
+    DisplayList out(100, 100, 600, 600);
+    RecordingCanvas canvas(out, metrics);
+    outer.replay(canvas, {0, 0, 100, 100});
+    EXPECT_EQ(out.dump(),
+              "list 100x100 @600x600dpi\n"
+              "clip [10,10,50,50]\n"
+              "clip [10,10,50,50]\n"   // the inner clip narrowed by the outer one
+              "fill brush(00FFFFFF s0) [0,0,100,100]\n"
+              "clip [10,10,50,50]\n"   // the inner "clip off" goes back to the outer clip
+              "clip [10,10,50,50]\n"   // restored after the nested list
+              "fill brush(00FFFFFF s0) [0,0,100,100]\n");
+}
+
+} // namespace
+} // namespace kvx::pageframework
