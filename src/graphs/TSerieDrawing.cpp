@@ -112,8 +112,11 @@ void SeriesPainter::prepareRows() {
     double tolerance = 0;
     if (filtered && m_y.filtrotipo == 0) {
         const testdata::Tdatavector* first = m_y.ChannelVector(0, 0);
+        // The first value is read as the channel reads it (either separator).
         double probe = 0;
-        numeric = first && first->Count() > 0 && first->TryNumber(0, probe) &&
+        const char other = base::systemDecimalSeparator() == ',' ? '.' : ',';
+        numeric = first && first->Count() > 0 &&
+                  (first->TryNumber(0, probe) || base::parseNumber(first->ValueTextView(0), other, probe)) &&
                   base::parseNumber(m_y.filtrovalore, base::systemDecimalSeparator(), key) &&
                   base::parseNumber(m_y.filtrotolleranza, base::systemDecimalSeparator(), tolerance);
     }

@@ -222,3 +222,55 @@ TEST_F(SeriesDrawing, NothingWithoutChannelsOrData) {
 
 } // namespace
 } // namespace kvx::graphs
+
+namespace kvx::graphs {
+namespace {
+
+// The same curve written with either decimal separator, drawn under either
+// system separator, lands on the same dots; tick labels use the system's.
+TEST(SeriesDecimalSeparators, DataOfEitherSeparatorDrawsTheSameCurve) {
+    std::vector<std::vector<pageframework::DotPoint>> curves;
+    for (const char system : {'.', ','}) {
+        for (const char file : {'.', ','}) {
+            SCOPED_TRACE(std::string(1, system) + file);
+            base::ScopedDecimalSeparator separator(system);
+            testdata::TDatabuffer data;
+            auto text = [file](const char* value) {
+                std::string s = value;
+                for (char& c : s)
+                    if (c == '.')
+                        c = file;
+                return s;
+            };
+            drawingtest::addTest(data, "t.txt", {"X", "Y"}, {"s", "bar"},
+                                 {{text("1.5"), text("20.25")}, {text("50.5"), text("70.75")}});
+            TWPGraph graph(&data);
+            graph.XAxis.limitiautomatici = false;
+            TAsse& axis = graph.LeftSide.Section(0).Axis(0);
+            axis.limitiautomatici = false;
+            axis.Channels = {1};
+            axis.See_line = true;
+            const pageframework::DisplayList list = drawingtest::record(graph, 2000, 1500);
+            const auto lines = drawingtest::commandsOf<pageframework::DrawPolyline>(list);
+            ASSERT_FALSE(lines.empty());
+            bool found = false;
+            for (const auto& line : lines)
+                if (line.pen.widthDots == 1 && line.points.size() == 2 && line.points[0].x != line.points[1].x &&
+                    line.points[0].y != line.points[1].y) {
+                    curves.push_back(line.points);
+                    found = true;
+                }
+            EXPECT_TRUE(found);
+            bool label = false;
+            for (const auto& t : drawingtest::commandsOf<pageframework::DrawText>(list))
+                label |= t.text == std::string("10") + system + "0";
+            EXPECT_TRUE(label);
+        }
+    }
+    ASSERT_EQ(curves.size(), 4u);
+    for (const auto& curve : curves)
+        EXPECT_EQ(curve, curves.front());
+}
+
+} // namespace
+} // namespace kvx::graphs
