@@ -163,7 +163,8 @@ TEST(RenderToMetafile, DisabledElementsStayOffTheSheet) {
     page.Graph()->setEnabled(false);
     const pageframework::FixedTextMetrics metrics;
     PageRenderer renderer(page, sheet254(), metrics);
-    const std::vector<const DrawList*> lists = listsOf(*renderer.RenderToMetafile());
+    const auto sheet = renderer.RenderToMetafile();
+    const std::vector<const DrawList*> lists = listsOf(*sheet);
     ASSERT_EQ(lists.size(), 2u);  // page texts and header
     EXPECT_EQ(lists[1]->target, (DotRect{100, 100, 2000, 377}));
 }
