@@ -35,7 +35,7 @@ std::uint32_t maskedChannel(std::uint32_t pixel, std::uint32_t mask) {
         return 0;
     const int shift = std::countr_zero(mask);
     const std::uint64_t max = mask >> shift;
-    return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255u / max);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>((pixel & mask) >> shift) * 255u / max);
 }
 
 std::uint32_t opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {

@@ -36,6 +36,26 @@ TEST(CellPictureDecoding, ReadsTheUncompressedDepthsInBothRowOrders) {
     EXPECT_EQ(DecodeBmp(paletted)->pixels, (std::vector<std::uint32_t>{0xFFABCDEF, 0xFF000000}));
 }
 
+TEST(CellPictureDecoding, ReadsSixteenAndThirtyTwoBitPixelsThroughTheirMasks) {
+    // 16 bits without masks: 5 bits per colour.
+    const auto plain = makeBmp(2, 1, 16, {{0x00, 0x7C, 0x1F, 0x00}});
+    ASSERT_TRUE(DecodeBmp(plain));
+    EXPECT_EQ(DecodeBmp(plain)->pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF}));
+
+    // Bit fields: the three masks follow the header where a palette would.
+    auto masked = makeBmp(2, 1, 16, {{0x1F, 0xF8, 0xE0, 0x07}}, {0xF800, 0x07E0, 0x001F});
+    masked[30] = 3;   // compression: bit fields
+    masked[46] = 0;   // no palette entries
+    ASSERT_TRUE(DecodeBmp(masked));
+    EXPECT_EQ(DecodeBmp(masked)->pixels, (std::vector<std::uint32_t>{0xFFFF00FF, 0xFF00FF00}));
+
+    auto wide = makeBmp(1, 1, 32, {{0xFF, 0xFF, 0xFF, 0xFF}}, {0xFFFFFFFF, 0, 0});
+    wide[30] = 3;
+    wide[46] = 0;
+    ASSERT_TRUE(DecodeBmp(wide));
+    EXPECT_EQ(DecodeBmp(wide)->pixels, (std::vector<std::uint32_t>{0xFFFF0000}));
+}
+
 TEST(CellPictureDecoding, EveryCutOfAValidFileIsRefused) {
     const auto good = solidBmp(3, 2, 0x336699);
     ASSERT_TRUE(DecodeBmp(good));
