@@ -169,10 +169,13 @@ bool ReportBuilder::groupIsDrawn(int g) const {
 
 void ReportBuilder::columnWidths(int g) {
     const int count = m_report.ChannelCount(g);
+    m_groupValues.clear();
     const Tdefgruppo& group = *m_report.GetGroup(g);
     switch (m_report.columnsspace) {
     case ColumnsSpace::Automatico: {
         const int rows = m_report.GroupRowCount(g);
+        // The texts measured here are the ones drawn: they are kept for drawing.
+        m_groupValues.assign(static_cast<std::size_t>(count), {});
         for (int j = 0; j < count; ++j) {
             Tdefcanale& column = *m_report.GetChannel(g, j);
             if (column.Canale == -1 || testAt(m_report.TestSet, column.Prova) == nullptr) {
@@ -182,10 +185,13 @@ void ReportBuilder::columnWidths(int g) {
             std::int64_t width =
                 std::max(textWidth(column.FontI, headerLabel(column)), textWidth(column.FontI, headerUnit(column)));
             pageframework::SetCanvasFont(m_measure, column.FontD);
+            std::vector<std::string>& values = m_groupValues[static_cast<std::size_t>(j)];
+            values.resize(static_cast<std::size_t>(rows));
             for (int i = 0; i < rows; ++i) {
                 if (group.tipo != kAllTypes && rowType(g, i) != group.tipo)
                     continue;
-                width = std::max<std::int64_t>(width, m_measure.textWidth(valueText(column, i)));
+                values[static_cast<std::size_t>(i)] = valueText(column, i);
+                width = std::max<std::int64_t>(width, m_measure.textWidth(values[static_cast<std::size_t>(i)]));
             }
             column.pwidth = columnDots(width + m_columnSpacing + kInset);
         }
@@ -315,6 +321,7 @@ void ReportBuilder::drawRows(int g, std::string_view filter) {
     const std::int64_t total = tableWidth(g);
     std::int64_t rowsOnPage = 0;
     std::int64_t number = 0;
+    std::string scratch;
     for (int i = 0; i < rows; ++i) {
         if (filter != kAllTypes && rowType(g, i) != filter)
             continue;
@@ -343,8 +350,8 @@ void ReportBuilder::drawRows(int g, std::string_view filter) {
             if (column.Canale != -1) {
                 if (!m_report.Differenzia_righe)
                     fill(m_x, m_y, column.pwidth, m_dataHeight, column.Brush.color());
-                drawCellText(textX(m_x, column.pwidth, column.Align), m_y, valueText(column, i), column.FontD,
-                             column.Align);
+                drawCellText(textX(m_x, column.pwidth, column.Align), m_y, rowValue(column, j, i, scratch),
+                             column.FontD, column.Align);
             }
             m_x += column.pwidth;
         }
@@ -415,6 +422,17 @@ std::string ReportBuilder::valueText(const Tdefcanale& column, int i) const {
     if (values == nullptr || i >= values->Count())
         return std::string(kMissing);
     return testdata::FormatValueText(column.formato, values->ValueText(i));
+}
+
+std::string_view ReportBuilder::rowValue(const Tdefcanale& column, int j, int i, std::string& scratch) const {
+    if (static_cast<std::size_t>(j) < m_groupValues.size()) {
+        const std::vector<std::string>& values = m_groupValues[static_cast<std::size_t>(j)];
+        // Rows the widths passed over have no text kept.
+        if (static_cast<std::size_t>(i) < values.size() && !values[static_cast<std::size_t>(i)].empty())
+            return values[static_cast<std::size_t>(i)];
+    }
+    scratch = valueText(column, i);
+    return scratch;
 }
 
 std::int64_t ReportBuilder::textHeight(const pageframework::PersistentFont& font) {

@@ -54,6 +54,9 @@ private:
     std::string headerLabel(const Tdefcanale& column) const;
     std::string headerUnit(const Tdefcanale& column) const;
     std::string valueText(const Tdefcanale& column, int i) const;
+    // The value text of row i of column j of the group being drawn, from
+    // the texts the automatic widths formatted when there are any.
+    std::string_view rowValue(const Tdefcanale& column, int j, int i, std::string& scratch) const;
 
     std::int64_t textHeight(const pageframework::PersistentFont& font);
     std::int64_t textWidth(const pageframework::PersistentFont& font, std::string_view text);
@@ -90,6 +93,9 @@ private:
     std::int64_t m_gridOriginX = 0;
     std::int64_t m_gridOriginY = 0;
     std::int64_t m_footerTop = 0;
+    // The value texts of the group being drawn, per column and row, when
+    // its widths were measured on them (empty otherwise).
+    std::vector<std::vector<std::string>> m_groupValues;
 };
 
 } // namespace kvx::reports

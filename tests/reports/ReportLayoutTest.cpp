@@ -220,6 +220,16 @@ TEST_F(ReportLayout, ColumnsOfMissingTestsOrChannelsShowFourBlanks) {
     EXPECT_EQ(blanks, 3 * (2 + 2));  // both header lines and both rows
 }
 
+TEST_F(ReportLayout, AnEmptyTestGivesTheHeaderLinesAndNoRows) {
+    addRows(0);
+    build(report, 2000, 3000);
+    ASSERT_EQ(report.ReportPageCount(), 1);
+    std::vector<std::string> texts;
+    for (const DrawText& text : textsOf(report, 0))
+        texts.push_back(text.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"N.", "Ch0", "Ch1", "u0", "u1"}));
+}
+
 TEST_F(ReportLayout, GroupsWithoutChannelsOrTheirTypeOrDisabledAreLeftOut) {
     addTest(set, {counting(5), {"A", "B", "A", "B", "A"}});
     report.TestSet = &set;
