@@ -41,17 +41,24 @@ TEST(DocumentSheets, GraphAndReportPagesGiveSheetsWithTheirOrientationMarks) {
     const pageframework::FixedTextMetrics metrics;
     const std::vector<PageSheet> sheets =
         RenderDocumentSheets(document.PageBox, pageframework::builtInPdfProfile(), metrics);
-    ASSERT_EQ(sheets.size(), 2u);
+    // One sheet for the graph page, one per report page after it.
+    const int reportPages = document.PageBox.PageAt(2)->Report()->ReportPageCount();
+    ASSERT_GE(reportPages, 1);
+    ASSERT_EQ(sheets.size(), 1u + static_cast<std::size_t>(reportPages));
     EXPECT_EQ(sheets[0].orientationMark, "0");
     EXPECT_EQ(sheets[0].pageName, "Grafico");
     EXPECT_FALSE(sheets[0].printer.landscape());
-    EXPECT_EQ(sheets[1].orientationMark, "1");
-    EXPECT_EQ(sheets[1].pageIndex, 2);
-    EXPECT_TRUE(sheets[1].printer.landscape());
-    EXPECT_EQ(sheets[1].content->widthDots(), sheets[1].printer.printableWidthDots());
+    for (std::size_t i = 1; i < sheets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sheets[i].orientationMark, "1");
+        EXPECT_EQ(sheets[i].pageIndex, 2);
+        EXPECT_TRUE(sheets[i].printer.landscape());
+        EXPECT_EQ(sheets[i].content->widthDots(), sheets[i].printer.printableWidthDots());
+    }
 
     EXPECT_EQ(RenderDocumentSheets(document.PageBox, pageframework::builtInPdfProfile(), metrics, 2, 2).size(), 0u);
-    EXPECT_EQ(RenderDocumentSheets(document.PageBox, pageframework::builtInPdfProfile(), metrics, 3, 0).size(), 1u);
+    EXPECT_EQ(RenderDocumentSheets(document.PageBox, pageframework::builtInPdfProfile(), metrics, 3, 0).size(),
+              static_cast<std::size_t>(reportPages));
 }
 
 TEST(PrintJobs, ANewJobStartsWhereTheOrientationChanges) {
