@@ -136,8 +136,10 @@ TEST_F(RenderCommand, FormatComesFromTheOptionOrTheExtensionAndSheetsGetNumbered
     args.insert(args.end(), {"--project", kTwoPageProject, "--pages", "2", "-o", pathOf("table.svg")});
     const CommandOutcome svg = render(args);
     ASSERT_EQ(svg.status, 0) << svg.err;
-    EXPECT_TRUE(contains(readText(pathOf("table.svg")), "<svg"));
-    EXPECT_TRUE(contains(svg.out, "1 sheet"));
+    // The report page prints one sheet per report page.
+    EXPECT_TRUE(contains(readText(pathOf("table-1.svg")), "<svg"));
+    EXPECT_TRUE(fs::exists(pathOf("table-2.svg")));
+    EXPECT_FALSE(fs::exists(pathOf("table.svg")));
 
     const CommandOutcome emf = render({kExampleTests[0], "-o", pathOf("page.emf")});
     ASSERT_EQ(emf.status, 0) << emf.err;
