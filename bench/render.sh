@@ -2,7 +2,7 @@
 # Render benchmark: generates three tests of ROWS rows (time, pressure, flow,
 # temperature), lays them out on an A4 landscape graph page (time on X, the
 # three quantities on three Y axes, lines, legend) and on a report page, and
-# renders them with kvxreader to PDF and to PNG at 300 dpi; the same graph
+# renders them with kvxreader to PDF and to PNG at 300 dpi (the report to PDF, at ROWS only); the same graph
 # is made from the same files with gnuplot (pdfcairo, pngcairo) and with
 # matplotlib. Every figure is the median of RUNS runs of the whole program,
 # loading included. Then the same graph again at 1,000,000 rows (ROWS_LARGE).
@@ -85,10 +85,13 @@ measure_size() {
     gp_png=$(median gnuplot_graph "pngcairo size 3508,2480" "$folder/gnuplot.png" "$folder")
     mpl_pdf=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.pdf" 300 "${tests[@]}")
     mpl_png=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.png" 300 "${tests[@]}")
-    report_pdf=$(median "$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf")
-    report_png=$(median "$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" --format png --dpi 300 --pages 1 -o "$folder/report.png")
-    local sheets
-    sheets=$("$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf" | sed -E 's/rendered ([0-9]+) sheet.*/\1/')
+    # The report (thousands of sheets) only at the first size.
+    local report_pdf=0 report_png=0 sheets=0
+    : >"$folder/report.pdf"
+    if [ "$n" = "$rows" ]; then
+        report_pdf=$(median "$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf")
+        sheets=$("$kvxreader" render "$folder/prova1.txt" --project "$out/report.CPF" -o "$folder/report.pdf" | sed -E 's/rendered ([0-9]+) sheet.*/\1/')
+    fi
     echo "$ours_pdf $ours_png $(stat -c %s "$folder/ours.pdf") $(stat -c %s "$folder/ours.png")" \
          "$gp_pdf $gp_png $(stat -c %s "$folder/gnuplot.pdf") $(stat -c %s "$folder/gnuplot.png")" \
          "$mpl_pdf $mpl_png $(stat -c %s "$folder/matplotlib.pdf") $(stat -c %s "$folder/matplotlib.png")" \
@@ -108,8 +111,8 @@ for i, name in enumerate(names):
     pdf_s, png_s, pdf_b, png_b = v[4 * i: 4 * i + 4]
     print(f"{name:<18}{pdf_s:>9.3f}{png_s:>9.3f}{int(pdf_b):>12}{int(png_b):>12}")
 r_pdf, r_png, r_bytes, r_sheets = v[12:16]
-print(f"report page of {n:,} rows: {int(r_sheets)} sheets, PDF {r_pdf:.3f} s ({int(r_bytes)} bytes), "
-      f"first sheet to PNG {r_png:.3f} s")
+if r_sheets:
+    print(f"report page of {n:,} rows: {int(r_sheets)} sheets, PDF {r_pdf:.3f} s ({int(r_bytes)} bytes)")
 peer_pdf, peer_png = min(v[4], v[8]), min(v[5], v[9])
 speed = min(peer_pdf / v[0], peer_png / v[1])
 size = v[2] / min(v[6], v[10])
