@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "documents/DocumentBuilder.h"
 #include "documents/DocumentFile.h"
@@ -18,37 +19,6 @@ namespace {
 constexpr const char* kBuildUsage =
     "usage: kvxreader build TESTFILE... [--project FILE.CPF] -o OUT.KVX [--header-row N] "
     "[--decimal-separator C]\n";
-
-// The default project "defcfg.set" of the install the program runs from;
-// empty when the program does not sit in a "bin" folder.
-std::string defaultProjectOfThisInstall() {
-    const std::string program = shell::ProgramPath();
-    if (program.empty())
-        return {};
-    const shell::InstallRootLocation location = shell::locateInstallRoot(program);
-    if (!location.inBinFolder)
-        return {};
-    return location.root + std::string(shell::kSystemFolderName) + "/defcfg.set";
-}
-
-// Takes "NAME VALUE" or "NAME=VALUE" at args[i]; false when args[i] is not
-// that option. missing is set when the value is absent.
-bool takeValue(const Arguments& args, std::size_t& i, std::string_view name, std::string& value, bool& missing) {
-    if (args[i] == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return true;
-        }
-        value = args[++i];
-        return true;
-    }
-    const std::string prefix = std::string(name) + "=";
-    if (args[i].rfind(prefix, 0) == 0) {
-        value = args[i].substr(prefix.size());
-        return true;
-    }
-    return false;
-}
 
 const char* sourceText(documents::LayoutSource source) {
     switch (source) {

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "base/Separators.h"
+#include "shell/InstallLayout.h"
 
 #include <ostream>
 
@@ -34,6 +36,33 @@ bool takeDecimalSeparatorOption(Arguments& args, std::ostream& err) {
         --i;
     }
     return true;
+}
+
+bool takeValue(const Arguments& args, std::size_t& i, std::string_view name, std::string& value, bool& missing) {
+    if (args[i] == name) {
+        if (i + 1 >= args.size()) {
+            missing = true;
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    const std::string prefix = std::string(name) + "=";
+    if (args[i].rfind(prefix, 0) == 0) {
+        value = args[i].substr(prefix.size());
+        return true;
+    }
+    return false;
+}
+
+std::string defaultProjectOfThisInstall() {
+    const std::string program = shell::ProgramPath();
+    if (program.empty())
+        return {};
+    const shell::InstallRootLocation location = shell::locateInstallRoot(program);
+    if (!location.inBinFolder)
+        return {};
+    return location.root + std::string(shell::kSystemFolderName) + "/defcfg.set";
 }
 
 } // namespace kvx::cli
