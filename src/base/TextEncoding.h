@@ -10,5 +10,7 @@ namespace kvx::base {
 std::string cp1252ToUtf8(std::string_view text);
 // Characters that Windows-1252 cannot hold become "?".
 std::string utf8ToCp1252(std::string_view text);
+// Appends one code point (up to U+10FFFF) in UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 } // namespace kvx::base
