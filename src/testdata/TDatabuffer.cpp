@@ -1,5 +1,7 @@
 #include "testdata/TDatabuffer.h"
 
+#include "base/ShortStringList.h"
+
 #include "testdata/IndexError.h"
 #include "testdata/ParallelMinMax.h"
 
@@ -21,22 +23,6 @@ constexpr double kMinOutOfRange = 0;
 
 // The smallest test record: an empty file name and four zero counts.
 constexpr std::size_t kMinTestRecordBytes = 1 + 4 * 4;
-
-void writeTexts(base::ByteWriter& out, const std::vector<std::string>& texts) {
-    out.i32(static_cast<std::int32_t>(texts.size()));
-    for (const std::string& text : texts)
-        out.shortString(text);
-}
-
-void readTexts(base::ByteReader& in, std::vector<std::string>& texts) {
-    texts.clear();
-    const std::size_t count = in.count(1);
-    for (std::size_t i = 0; i < count && in.ok(); ++i) {
-        std::string text = in.shortString();
-        if (in.ok())
-            texts.push_back(std::move(text));
-    }
-}
 
 double numberOrThrow(std::string_view text) {
     const std::optional<double> value = base::toNumber(text);
@@ -162,8 +148,8 @@ void TDatabuffer::AppendValues(Tdatavector& target, const Tdatavector& source) {
 
 void TDatabuffer::WriteTo(base::ByteWriter& out) const {
     out.shortString("Ver 1.0");
-    writeTexts(out, TestFiles);
-    writeTexts(out, ChannelLabels);
+    base::writeShortStrings(out, TestFiles);
+    base::writeShortStrings(out, ChannelLabels);
     out.i32(static_cast<std::int32_t>(m_tests.size()));
     for (const auto& test : m_tests)
         test->WriteTo(out);
@@ -173,9 +159,9 @@ base::Result<void> TDatabuffer::ReadFrom(base::ByteReader& in) {
     // Any signature is accepted.
     in.shortString();
     if (in.ok())
-        readTexts(in, TestFiles);
+        base::readShortStrings(in, TestFiles);
     if (in.ok())
-        readTexts(in, ChannelLabels);
+        base::readShortStrings(in, ChannelLabels);
     if (in.ok()) {
         m_tests.clear();
         const std::size_t count = in.count(kMinTestRecordBytes);

@@ -1,5 +1,7 @@
 #include "testdata/TdataProva.h"
 
+#include "base/ShortStringList.h"
+
 #include "testdata/IndexError.h"
 #include "testdata/ParallelMinMax.h"
 
@@ -229,32 +231,11 @@ void TdataProva::CopyChannelsTo(TdataProva& t) const {
         t.m_channels.push_back(std::make_unique<Tdatavector>(*channel));
 }
 
-namespace {
-
-void writeTexts(base::ByteWriter& out, const std::vector<std::string>& texts) {
-    out.i32(static_cast<std::int32_t>(texts.size()));
-    for (const std::string& text : texts)
-        out.shortString(text);
-}
-
-void readTexts(base::ByteReader& in, std::vector<std::string>& texts) {
-    texts.clear();
-    // Every entry takes at least its length byte.
-    const std::size_t count = in.count(1);
-    for (std::size_t i = 0; i < count && in.ok(); ++i) {
-        std::string text = in.shortString();
-        if (in.ok())
-            texts.push_back(std::move(text));
-    }
-}
-
-} // namespace
-
 void TdataProva::WriteTo(base::ByteWriter& out) const {
     out.shortString(FileName);
-    writeTexts(out, ChannelNames);
-    writeTexts(out, ChannelUnits);
-    writeTexts(out, HeaderItems);
+    base::writeShortStrings(out, ChannelNames);
+    base::writeShortStrings(out, ChannelUnits);
+    base::writeShortStrings(out, HeaderItems);
     out.i32(static_cast<std::int32_t>(m_channels.size()));
     for (const auto& channel : m_channels)
         channel->WriteTo(out);
@@ -265,13 +246,13 @@ void TdataProva::ReadFrom(base::ByteReader& in) {
     if (!in.ok())
         return;
     FileName = std::move(fileName);
-    readTexts(in, ChannelNames);
+    base::readShortStrings(in, ChannelNames);
     if (!in.ok())
         return;
-    readTexts(in, ChannelUnits);
+    base::readShortStrings(in, ChannelUnits);
     if (!in.ok())
         return;
-    readTexts(in, HeaderItems);
+    base::readShortStrings(in, HeaderItems);
     if (!in.ok())
         return;
     // Every vector record takes at least its 4-byte count.
