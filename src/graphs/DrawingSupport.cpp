@@ -41,6 +41,17 @@ double readNumber(const testdata::Tdatavector& vector, int i) {
     return 0;
 }
 
+const std::vector<double>& ChannelNumbers::numbers(const testdata::Tdatavector& vector) {
+    const auto [entry, added] = m_numbers.try_emplace(&vector);
+    if (added) {
+        const int count = vector.Count();
+        entry->second.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            entry->second.push_back(readNumber(vector, i));
+    }
+    return entry->second;
+}
+
 std::string fixedText(double value, int decimals) {
     if (!std::isfinite(value))
         return {};

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace kvx::testdata {
 class Tdatavector;
@@ -32,6 +34,16 @@ std::int32_t millimetresToDotsAt(double millimetres, std::int32_t dpi);
 // separator, or the other one for a channel written with it); texts that
 // are not numbers read as 0. Does not change the vector.
 double readNumber(const testdata::Tdatavector& vector, int i);
+
+// The numbers of channels read with readNumber, each channel once while a
+// graph draws itself: every Y axis's curves go against the same X channel.
+class ChannelNumbers {
+public:
+    const std::vector<double>& numbers(const testdata::Tdatavector& vector);
+
+private:
+    std::unordered_map<const testdata::Tdatavector*, std::vector<double>> m_numbers;
+};
 
 // The value with a fixed number of decimals, the system's separator ("%0.Nf").
 std::string fixedText(double value, int decimals);

@@ -15,6 +15,7 @@ class Canvas;
 namespace kvx::graphs {
 
 class TAsse;
+class ChannelNumbers;
 
 // Draws the curves of one Y axis against the graph's X axis, one per loaded
 // test and Y channel. Never stored: the graph rebuilds its series from the
@@ -40,8 +41,9 @@ public:
     // two axes' limits. The axes must have been drawn (laid out) first.
     // Consecutive points of a solid polyline that fall in one device column
     // keep only the first, last, lowest and highest; markers of one look at
-    // one device position are drawn once.
-    void Draw(pageframework::Canvas& canvas);
+    // one device position are drawn once. The X channels' numbers come from
+    // `xNumbers` when given, which the graph shares between its series.
+    void Draw(pageframework::Canvas& canvas, ChannelNumbers* xNumbers = nullptr);
 
     const pageframework::ClassDescription& classDescription() const override { return description(); }
     static const pageframework::ClassDescription& description();

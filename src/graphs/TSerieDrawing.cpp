@@ -44,9 +44,9 @@ struct Curve {
 
 class SeriesPainter {
 public:
-    SeriesPainter(TSerie& series, Canvas& canvas)
+    SeriesPainter(TSerie& series, Canvas& canvas, ChannelNumbers& xNumbers)
         : m_series(series), m_canvas(canvas), m_x(*series.XAxis), m_y(*series.YAxis),
-          m_typing(CurrentTypingTable()) {}
+          m_typing(CurrentTypingTable()), m_xNumbers(xNumbers) {}
 
     void draw();
 
@@ -55,7 +55,7 @@ private:
     void gridLines(const TAsse& axis, bool vertical, std::int32_t from, std::int32_t to);
     void prepareRows();
     // The points of test t and Y channel k over the rows that pass the filter.
-    std::optional<Curve> curve(int test, int k) const;
+    std::optional<Curve> curve(int test, int k);
     // The pen of test t's curves: the axis's own, or its typing entry's.
     pageframework::Pen curvePen(int test) const;
     void drawPolyline(const Curve& curve, const pageframework::Pen& pen);
@@ -71,6 +71,7 @@ private:
     const TAsse& m_x;
     const TAsse& m_y;
     TypingTable m_typing;
+    ChannelNumbers& m_xNumbers;
     pageframework::Pen m_axisPen;
     DataLimits m_limits;
     int m_tests = 0;
@@ -146,7 +147,7 @@ void SeriesPainter::prepareRows() {
     }
 }
 
-std::optional<Curve> SeriesPainter::curve(int test, int k) const {
+std::optional<Curve> SeriesPainter::curve(int test, int k) {
     const testdata::Tdatavector* xVector = m_x.ChannelVector(test, 0);
     const testdata::Tdatavector* yVector = m_y.ChannelVector(test, k);
     if (!xVector || !yVector)
@@ -155,11 +156,12 @@ std::optional<Curve> SeriesPainter::curve(int test, int k) const {
     const std::vector<int>& rows = m_rows[static_cast<std::size_t>(test)];
     result.x.reserve(rows.size());
     result.y.reserve(rows.size());
+    const std::vector<double>& xs = m_xNumbers.numbers(*xVector);
     const int yCount = yVector->Count();
     for (const int r : rows) {
         if (r >= yCount)
             break;
-        result.x.push_back(readNumber(*xVector, r));
+        result.x.push_back(xs[static_cast<std::size_t>(r)]);
         result.y.push_back(readNumber(*yVector, r));
     }
     return result;
@@ -183,15 +185,34 @@ void SeriesPainter::drawPolyline(const Curve& curve, const pageframework::Pen& p
     m_series.DashLength = 0;
     m_series.DashAdvance = false;
     CurvePath path(m_canvas, pen, {m_series.DashPhase, m_series.DashLength, m_series.DashAdvance});
+    const auto position = [this](double x, double y) { return DotPoint{m_x.ValueToPos(x), m_y.ValueToPos(y)}; };
+    const auto inside = [this](double x, double y) {
+        return std::isfinite(x) && std::isfinite(y) && m_limits.contains(x, y);
+    };
+    // A point inside the limits is placed once, whichever segments it ends;
+    // only segments that leave the limits are clipped.
+    DotPoint previous{};
+    bool previousInside = false;
     for (std::size_t i = 1; i < curve.x.size(); ++i) {
+        const bool endInside = inside(curve.x[i], curve.y[i]);
+        if (previousInside && endInside) {
+            const DotPoint end = position(curve.x[i], curve.y[i]);
+            path.moveTo(previous);
+            path.lineTo(end);
+            previous = end;
+            continue;
+        }
         double x1 = curve.x[i - 1];
         double y1 = curve.y[i - 1];
         double x2 = curve.x[i];
         double y2 = curve.y[i];
-        if (!ClipSegment(x1, y1, x2, y2, m_limits))
-            continue;
-        path.moveTo({m_x.ValueToPos(x1), m_y.ValueToPos(y1)});
-        path.lineTo({m_x.ValueToPos(x2), m_y.ValueToPos(y2)});
+        if (ClipSegment(x1, y1, x2, y2, m_limits)) {
+            path.moveTo(position(x1, y1));
+            path.lineTo(position(x2, y2));
+        }
+        previousInside = endInside;
+        if (endInside)
+            previous = position(curve.x[i], curve.y[i]);
     }
     path.finish();
     m_canvas.pen = pen;
@@ -404,10 +425,11 @@ void SeriesPainter::drawGrid() {
 
 } // namespace
 
-void TSerie::Draw(Canvas& canvas) {
+void TSerie::Draw(Canvas& canvas, ChannelNumbers* xNumbers) {
     if (!XAxis || !YAxis)
         return;
-    SeriesPainter(*this, canvas).draw();
+    ChannelNumbers own;
+    SeriesPainter(*this, canvas, xNumbers ? *xNumbers : own).draw();
 }
 
 } // namespace kvx::graphs

@@ -267,9 +267,10 @@ void TWPGraph::DrawContent(Canvas& canvas) {
     XAxis.Draw(canvas, Data);
     for (TAsse* axis : YAxes())
         axis->Draw(canvas, Data);
+    ChannelNumbers xNumbers;
     for (const auto& series : Series)
         if (series->Data)
-            series->Draw(canvas);
+            series->Draw(canvas, &xNumbers);
     Legend.Draw(canvas);
 }
 

@@ -29,7 +29,7 @@ namespace {
 // Long lines are reduced to device columns from this many points on.
 constexpr qsizetype kReduceFromPoints = 256;
 // Segments per piece of a wide line.
-constexpr qsizetype kWidePieceSegments = 128;
+constexpr qsizetype kWidePieceSegments = 8;
 
 QColor qtColour(Colour colour) {
     const Colour c = resolveColour(colour);
@@ -170,12 +170,14 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
     const QPen qpen = qtPen(pen);
     m_painter.setPen(qpen);
     beginStroke();
-    if (qpen.widthF() * m_devicePixelsPerDot <= 1.5) {
+    if (qpen.widthF() * m_devicePixelsPerDot <= 1.0) {
+        // Lines up to one pixel wide take the painter's thin-line path,
+        // whose cost follows the pixels drawn.
         m_painter.drawPolyline(m_points);
     } else {
-        // Wide lines go in pieces: one stroke over a very long line costs far
-        // more than the sum of its pieces, and round ends join the pieces
-        // without a seam.
+        // Anything wider is outlined and filled, at a cost that grows much
+        // faster than the length: short pieces keep it in proportion, and
+        // round ends join the pieces without a seam.
         for (qsizetype first = 0; first + 1 < m_points.size(); first += kWidePieceSegments) {
             const qsizetype count = std::min<qsizetype>(kWidePieceSegments + 1, m_points.size() - first);
             m_painter.drawPolyline(m_points.constData() + first, static_cast<int>(count));
