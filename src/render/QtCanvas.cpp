@@ -5,6 +5,7 @@
 #include "render/SystemColours.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -170,14 +171,17 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
     const QPen qpen = qtPen(pen);
     m_painter.setPen(qpen);
     beginStroke();
-    if (qpen.widthF() * m_devicePixelsPerDot <= 1.0) {
-        // Lines up to one pixel wide take the painter's thin-line path,
-        // whose cost follows the pixels drawn.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    if (!raster || qpen.widthF() * m_devicePixelsPerDot <= 1.0) {
+        // Vector outputs keep the line whole; on an image, lines up to one
+        // pixel wide take the painter's thin-line path, whose cost follows
+        // the pixels drawn.
         m_painter.drawPolyline(m_points);
     } else {
-        // Anything wider is outlined and filled, at a cost that grows much
-        // faster than the length: short pieces keep it in proportion, and
-        // round ends join the pieces without a seam.
+        // A wider line on an image is outlined and filled, at a cost that
+        // grows much faster than its length: short pieces keep it in
+        // proportion, and round ends join the pieces without a seam.
         for (qsizetype first = 0; first + 1 < m_points.size(); first += kWidePieceSegments) {
             const qsizetype count = std::min<qsizetype>(kWidePieceSegments + 1, m_points.size() - first);
             m_painter.drawPolyline(m_points.constData() + first, static_cast<int>(count));
