@@ -2,10 +2,10 @@
 // printer dots (origin at its top left corner).
 #include "graphs/TWPGraph.h"
 
-#include "graphs/BmpPicture.h"
 #include "graphs/DrawingSupport.h"
 
 #include "pageframework/AdjustFontToPrinter.h"
+#include "pageframework/BmpPicture.h"
 #include "testdata/TDatabuffer.h"
 
 #include "base/NumberText.h"
@@ -180,7 +180,7 @@ void TWPGraph::ComputeAutoLimits() {
 }
 
 void TWPGraph::drawWatermark(Canvas& canvas) {
-    const std::optional<BmpPicture> picture = DecodeBmp(Filigrana.bmpFile());
+    const std::optional<pageframework::BmpPicture> picture = pageframework::DecodeBmp(Filigrana.bmpFile());
     if (!picture)
         return;
     const DotRect target{ZonePos(kZonePlotLeft), ZonePos(kZonePlotTop), ZonePos(kZonePlotRight),

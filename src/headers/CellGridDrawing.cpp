@@ -4,6 +4,7 @@
 #include "headers/PlaceholderFields.h"
 
 #include "pageframework/AdjustFontToPrinter.h"
+#include "pageframework/BmpPicture.h"
 #include "pageframework/SetFontAngle.h"
 
 #include <algorithm>
@@ -90,9 +91,9 @@ void line(Canvas& canvas, std::int64_t x1, std::int64_t y1, std::int64_t x2, std
 }
 
 void drawBackground(Canvas& canvas, const TCella& cell, const CellBox& box) {
-    std::optional<pageframework::Bitmap> picture;
+    std::optional<pageframework::BmpPicture> picture;
     if (!cell.bitmap.empty())
-        picture = DecodeBmp(cell.bitmap.bmpFile());
+        picture = pageframework::DecodeBmp(cell.bitmap.bmpFile());
     if (!picture) {
         // A picture that cannot be read counts as none.
         if (cell.Brush.color() != kNoBackground) {
@@ -102,11 +103,12 @@ void drawBackground(Canvas& canvas, const TCella& cell, const CellBox& box) {
         return;
     }
     // The picture is not clipped to the cell.
-    const PictureSize size = CellPictureSize(cell.Bitmap_visualization, cell.Bitmapscale, picture->width,
-                                             picture->height, cell.Width, cell.Height, canvas.dpiX(), canvas.dpiY());
+    const pageframework::Bitmap& bitmap = picture->bitmap;
+    const PictureSize size = CellPictureSize(cell.Bitmap_visualization, cell.Bitmapscale, bitmap.width, bitmap.height,
+                                             cell.Width, cell.Height, canvas.dpiX(), canvas.dpiY());
     if (size.width <= 0 || size.height <= 0)
         return;
-    canvas.stretchDraw({dot(box.left), dot(box.top), dot(box.left + size.width), dot(box.top + size.height)}, *picture);
+    canvas.stretchDraw({dot(box.left), dot(box.top), dot(box.left + size.width), dot(box.top + size.height)}, bitmap);
 }
 
 void drawBorders(Canvas& canvas, const TCella& cell, const CellBox& box) {

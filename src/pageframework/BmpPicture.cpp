@@ -1,15 +1,20 @@
-#include "graphs/BmpPicture.h"
+#include "pageframework/BmpPicture.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
-namespace kvx::graphs {
+namespace kvx::pageframework {
 
 namespace {
 
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
-constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kCompressionNone = 0;
+constexpr std::uint32_t kCompressionBitFields = 3;
+// Resolutions beyond this many pixels per metre are taken as not given.
+constexpr std::uint32_t kMaxPixelsPerMetre = 1000000;
 
 std::uint32_t u32At(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
@@ -20,122 +25,119 @@ std::uint16_t u16At(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-// Scales the bits of a mask to 0..255.
-std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask) {
+// The masked bits of a pixel scaled to 0..255.
+std::uint32_t maskedChannel(std::uint32_t pixel, std::uint32_t mask) {
     if (mask == 0)
         return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0)
-        ++shift;
-    const std::uint32_t max = mask >> shift;
-    return ((pixel & mask) >> shift) * 255u / max;
+    const int shift = std::countr_zero(mask);
+    const std::uint64_t max = mask >> shift;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>((pixel & mask) >> shift) * 255u / max);
+}
+
+std::uint32_t opaque(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+double dpiOf(std::uint32_t pixelsPerMetre) {
+    return pixelsPerMetre > 0 && pixelsPerMetre < kMaxPixelsPerMetre ? pixelsPerMetre * 0.0254 : 96.0;
 }
 
 } // namespace
 
 std::optional<BmpPicture> DecodeBmp(std::span<const std::uint8_t> file) {
-    if (file.size() < kFileHeaderSize + 12 || file[0] != 'B' || file[1] != 'M')
+    if (file.size() < kFileHeaderBytes + 12 || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
     const std::uint32_t pixelOffset = u32At(file, 10);
-    const std::uint32_t headerSize = u32At(file, kFileHeaderSize);
-    if (headerSize < 12 || headerSize > file.size() - kFileHeaderSize)
+    const std::uint32_t headerBytes = u32At(file, kFileHeaderBytes);
+    if (headerBytes < 12 || headerBytes > file.size() - kFileHeaderBytes)
         return std::nullopt;
-    const std::size_t header = kFileHeaderSize;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::uint32_t bits = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t paletteCount = 0;
-    std::size_t paletteEntry = 4;
+    const std::size_t info = kFileHeaderBytes;
     BmpPicture picture;
-    std::array<std::uint32_t, 3> masks{};
-    if (headerSize == 12) {
-        width = u16At(file, header + 4);
-        height = static_cast<std::int16_t>(u16At(file, header + 6));
-        bits = u16At(file, header + 10);
-        paletteEntry = 3;
+    std::int64_t width;
+    std::int64_t height;
+    std::uint32_t bits;
+    std::uint32_t compression = kCompressionNone;
+    std::uint32_t paletteCount = 0;
+    std::size_t paletteEntryBytes = 4;
+    std::array<std::uint32_t, 3> masks{0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    if (headerBytes == 12) {
+        width = u16At(file, info + 4);
+        height = static_cast<std::int16_t>(u16At(file, info + 6));
+        bits = u16At(file, info + 10);
+        paletteEntryBytes = 3;
     } else {
-        if (headerSize < 40)
+        if (headerBytes < 40)
             return std::nullopt;
-        width = static_cast<std::int32_t>(u32At(file, header + 4));
-        height = static_cast<std::int32_t>(u32At(file, header + 8));
-        bits = u16At(file, header + 14);
-        compression = u32At(file, header + 16);
-        const std::uint32_t pixelsPerMetreX = u32At(file, header + 24);
-        const std::uint32_t pixelsPerMetreY = u32At(file, header + 28);
-        paletteCount = u32At(file, header + 32);
-        if (pixelsPerMetreX > 0 && pixelsPerMetreX < 1000000)
-            picture.dpiX = pixelsPerMetreX * 0.0254;
-        if (pixelsPerMetreY > 0 && pixelsPerMetreY < 1000000)
-            picture.dpiY = pixelsPerMetreY * 0.0254;
+        width = static_cast<std::int32_t>(u32At(file, info + 4));
+        height = static_cast<std::int32_t>(u32At(file, info + 8));
+        bits = u16At(file, info + 14);
+        compression = u32At(file, info + 16);
+        picture.dpiX = dpiOf(u32At(file, info + 24));
+        picture.dpiY = dpiOf(u32At(file, info + 28));
+        paletteCount = u32At(file, info + 32);
+        if (compression == kCompressionBitFields) {
+            // The masks follow a 40-byte header, or are part of a longer one.
+            const std::size_t at = info + 40;
+            if (file.size() < at + 12)
+                return std::nullopt;
+            masks = {u32At(file, at), u32At(file, at + 4), u32At(file, at + 8)};
+        } else if (bits == 16) {
+            masks = {0x7C00u, 0x03E0u, 0x001Fu};
+        }
     }
-    // 0 plain; 3 bit fields (16 and 32 bits), masks after an info header or inside a longer one.
-    if (compression == 3 && (bits == 16 || bits == 32)) {
-        const std::size_t maskAt = header + 40;
-        if (maskAt + 12 > file.size())
-            return std::nullopt;
-        masks = {u32At(file, maskAt), u32At(file, maskAt + 4), u32At(file, maskAt + 8)};
-    } else if (compression != 0) {
-        return std::nullopt;
-    } else if (bits == 16) {
-        masks = {0x7C00, 0x03E0, 0x001F};
-    } else if (bits == 32) {
-        masks = {0xFF0000, 0x00FF00, 0x0000FF};
-    }
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return std::nullopt;
     const bool topDown = height < 0;
     height = std::llabs(height);
     if (width <= 0 || height <= 0 || width * height > kMaxPixels)
         return std::nullopt;
+    const bool paletted = bits == 1 || bits == 4 || bits == 8;
+    if (compression == kCompressionBitFields) {
+        if (bits != 16 && bits != 32)
+            return std::nullopt;
+    } else if (compression != kCompressionNone || !(paletted || bits == 16 || bits == 24 || bits == 32)) {
+        return std::nullopt;
+    }
 
     std::vector<std::uint32_t> palette;
-    if (bits <= 8) {
-        const std::uint32_t maxEntries = 1u << bits;
-        const std::uint32_t entries = paletteCount == 0 || paletteCount > maxEntries ? maxEntries : paletteCount;
-        const std::size_t paletteAt = header + headerSize;
-        if (paletteAt + static_cast<std::size_t>(entries) * paletteEntry > file.size())
+    if (paletted) {
+        const std::uint32_t full = 1u << bits;
+        const std::uint32_t count = paletteCount == 0 || paletteCount > full ? full : paletteCount;
+        std::size_t at = info + headerBytes;
+        if (at > file.size() || (file.size() - at) / paletteEntryBytes < count)
             return std::nullopt;
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            const std::size_t at = paletteAt + i * paletteEntry;
-            palette.push_back(0xFF000000u | static_cast<std::uint32_t>(file[at + 2]) << 16 |
-                              static_cast<std::uint32_t>(file[at + 1]) << 8 | file[at]);
-        }
+        for (std::uint32_t i = 0; i < count; ++i, at += paletteEntryBytes)
+            palette.push_back(opaque(file[at + 2], file[at + 1], file[at]));
     }
-    const std::int64_t rowBytes = ((width * bits + 31) / 32) * 4;
+
+    const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
     if (pixelOffset > file.size() || rowBytes * height > static_cast<std::int64_t>(file.size() - pixelOffset))
         return std::nullopt;
-    for (const std::uint32_t mask : masks)
-        if ((bits == 16 || bits == 32) && mask == 0)
-            return std::nullopt;
 
-    pageframework::Bitmap& bitmap = picture.bitmap;
+    Bitmap& bitmap = picture.bitmap;
     bitmap.width = static_cast<std::int32_t>(width);
     bitmap.height = static_cast<std::int32_t>(height);
     bitmap.pixels.resize(static_cast<std::size_t>(width * height));
-    for (std::int64_t row = 0; row < height; ++row) {
-        const std::int64_t fileRow = topDown ? row : height - 1 - row;
-        const std::size_t rowAt = pixelOffset + static_cast<std::size_t>(fileRow * rowBytes);
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::size_t row = pixelOffset + static_cast<std::size_t>((topDown ? y : height - 1 - y) * rowBytes);
+        std::uint32_t* out = bitmap.pixels.data() + y * width;
         for (std::int64_t x = 0; x < width; ++x) {
-            std::uint32_t argb = 0xFF000000u;
-            if (bits <= 8) {
-                const std::int64_t bit = x * bits;
-                const std::uint8_t byte = file[rowAt + static_cast<std::size_t>(bit / 8)];
+            std::uint32_t pixel;
+            if (paletted) {
+                const std::size_t bit = static_cast<std::size_t>(x * bits);
+                const std::uint32_t byte = file[row + bit / 8];
                 const std::uint32_t index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                argb = index < palette.size() ? palette[index] : 0xFF000000u;
+                pixel = index < palette.size() ? palette[index] : opaque(0, 0, 0);
             } else if (bits == 24) {
-                const std::size_t at = rowAt + static_cast<std::size_t>(x * 3);
-                argb |= static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 1]) << 8 |
-                        file[at];
+                const std::size_t at = row + static_cast<std::size_t>(x * 3);
+                pixel = opaque(file[at + 2], file[at + 1], file[at]);
             } else {
-                const std::uint32_t pixel = bits == 16 ? u16At(file, rowAt + static_cast<std::size_t>(x * 2))
-                                                       : u32At(file, rowAt + static_cast<std::size_t>(x * 4));
-                argb |= channel(pixel, masks[0]) << 16 | channel(pixel, masks[1]) << 8 | channel(pixel, masks[2]);
+                const std::size_t at = row + static_cast<std::size_t>(x * (bits / 8));
+                const std::uint32_t raw = bits == 16 ? u16At(file, at) : u32At(file, at);
+                pixel = opaque(maskedChannel(raw, masks[0]), maskedChannel(raw, masks[1]), maskedChannel(raw, masks[2]));
             }
-            bitmap.pixels[static_cast<std::size_t>(row * width + x)] = argb;
+            out[x] = pixel;
         }
     }
     return picture;
 }
 
-} // namespace kvx::graphs
+} // namespace kvx::pageframework

@@ -1,6 +1,6 @@
 #include "headers/TIntestazione.h"
 
-#include "BmpTestSupport.h"
+#include "../pageframework/BmpTestSupport.h"
 #include "TestSetSupport.h"
 
 #include "pageframework/DisplayList.h"
@@ -162,11 +162,11 @@ TEST(CellGridDrawing, FillsBackgroundsThatAreNotWhiteAndDrawsPicturesInstead) {
     grid.GetCell(1, 0)->Brush.setColor(0xFF00000F);                 // a system colour: filled
     grid.GetCell(2, 0)->Brush.setColor(0xFFFFFF);                   // white: nothing
     grid.GetCell(3, 0)->Brush.setColor(0x00FF00);                   // a picture: only the picture
-    grid.GetCell(3, 0)->bitmap.setBmpFile(testing::solidBmp(2, 1, 0x112233));
+    grid.GetCell(3, 0)->bitmap.setBmpFile(pageframework::testing::solidBmp(2, 1, 0x112233));
     grid.GetCell(3, 0)->Bitmap_visualization = kPictureProportional;
     grid.GetCell(4, 0)->Brush.setColor(0x00FFFF);                   // a picture that is not a BMP
     grid.GetCell(4, 0)->bitmap.setBmpFile({'B', 'M', 1, 2, 3});
-    grid.GetCell(0, 1)->bitmap.setBmpFile(testing::solidBmp(96, 48, 0x445566));  // natural size
+    grid.GetCell(0, 1)->bitmap.setBmpFile(pageframework::testing::solidBmp(96, 48, 0x445566));  // natural size
     const DisplayList list = record(grid);
 
     const std::vector<FillRect> fills = commandsOf<FillRect>(list);
@@ -273,7 +273,7 @@ TEST(CellGridDrawing, GoldenDumpOfAHeaderWithEveryKindOfCell) {
             grid.GetCell(c, r)->Border = kBorderAll;
             grid.GetCell(c, r)->borderBwidth = 2;
         }
-    grid.GetCell(0, 0)->bitmap.setBmpFile(testing::solidBmp(4, 2, 0x204080));
+    grid.GetCell(0, 0)->bitmap.setBmpFile(pageframework::testing::solidBmp(4, 2, 0x204080));
     grid.GetCell(0, 0)->Bitmap_visualization = kPictureProportional;
     grid.SetCellText(1, 0, {"Rapporto di prova", "&<1;1;1(Banco)>"});
     grid.GetCell(1, 0)->WAlign = kCellAlignCentre;
@@ -381,7 +381,7 @@ TEST(CellGridDrawing, NonsenseSizesAndTextsDrawWithoutOverflowing) {
         cell.WAlign = 77;
         cell.HAlign = 24;
         cell.Bitmapscale = std::numeric_limits<double>::infinity();
-        cell.bitmap.setBmpFile(testing::solidBmp(1, 1, 0));
+        cell.bitmap.setBmpFile(pageframework::testing::solidBmp(1, 1, 0));
         cell.text.setLines(std::vector<std::string>(2000, "&<CHN;1;0;MAX;0.1;>&<&<&<ROW;"));
     }
     const DisplayList list = record(grid, std::numeric_limits<std::int32_t>::max(), 500);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kvx::headers::testing {
+namespace kvx::pageframework::testing {
 
 inline void putU16(std::vector<std::uint8_t>& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
@@ -60,4 +60,4 @@ inline std::vector<std::uint8_t> solidBmp(std::int32_t width, std::int32_t heigh
     return makeBmp(width, height, 24, std::vector<std::vector<std::uint8_t>>(static_cast<std::size_t>(height), row));
 }
 
-} // namespace kvx::headers::testing
+} // namespace kvx::pageframework::testing
