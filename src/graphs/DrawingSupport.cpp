@@ -29,25 +29,13 @@ std::int32_t millimetresToDotsAt(double millimetres, std::int32_t dpi) {
     return roundToDots(std::round(millimetres * dpi / 25.4));
 }
 
-double readNumber(const testdata::Tdatavector& vector, int i) {
-    const std::string_view text = vector.ValueTextView(i);
-    const char system = base::systemDecimalSeparator();
-    double value = 0;
-    if (base::parseNumber(text, system, value))
-        return value;
-    const char other = system == ',' ? '.' : ',';
-    if (text.find(other) != std::string_view::npos && base::parseNumber(text, other, value))
-        return value;
-    return 0;
-}
-
 const std::vector<double>& ChannelNumbers::numbers(const testdata::Tdatavector& vector) {
     const auto [entry, added] = m_numbers.try_emplace(&vector);
     if (added) {
         const int count = vector.Count();
         entry->second.reserve(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
-            entry->second.push_back(readNumber(vector, i));
+            entry->second.push_back(vector.NumberOrZero(i));
     }
     return entry->second;
 }

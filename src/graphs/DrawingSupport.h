@@ -30,12 +30,7 @@ std::int32_t printerDotsOn(const pageframework::Canvas& canvas, std::int32_t num
 // Millimetres to dots at a resolution, rounded.
 std::int32_t millimetresToDotsAt(double millimetres, std::int32_t dpi);
 
-// The value at i as the channel would read it (the system's decimal
-// separator, or the other one for a channel written with it); texts that
-// are not numbers read as 0. Does not change the vector.
-double readNumber(const testdata::Tdatavector& vector, int i);
-
-// The numbers of channels read with readNumber, each channel once while a
+// The numbers of channels (Tdatavector::NumberOrZero), each channel once while a
 // graph draws itself: every Y axis's curves go against the same X channel.
 class ChannelNumbers {
 public:

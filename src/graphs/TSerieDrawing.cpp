@@ -139,7 +139,7 @@ void SeriesPainter::prepareRows() {
         const testdata::Tdatavector& filter = test.Channel(m_y.filtro);
         const int checked = std::min(count, filter.Count());
         for (int r = 0; r < checked; ++r) {
-            const bool passes = numeric ? std::fabs(readNumber(filter, r) - key) <= tolerance
+            const bool passes = numeric ? std::fabs(filter.NumberOrZero(r) - key) <= tolerance
                                         : filter.ValueTextView(r) == m_y.filtrovalore;
             if (passes)
                 rows.push_back(r);
@@ -162,7 +162,7 @@ std::optional<Curve> SeriesPainter::curve(int test, int k) {
         if (r >= yCount)
             break;
         result.x.push_back(xs[static_cast<std::size_t>(r)]);
-        result.y.push_back(readNumber(*yVector, r));
+        result.y.push_back(yVector->NumberOrZero(r));
     }
     return result;
 }

@@ -49,20 +49,6 @@ std::string capped(std::string text) {
     return text;
 }
 
-// A sample as a number the way the test data reads it: with the system
-// separator, else with the other one when the text holds it, else 0.
-double sampleNumber(const testdata::Tdatavector& values, int i) {
-    const std::string_view text = values.ValueTextView(i);
-    const char system = base::systemDecimalSeparator();
-    double value = 0;
-    if (base::parseNumber(text, system, value))
-        return value;
-    const char other = system == ',' ? '.' : ',';
-    if (text.find(other) != std::string_view::npos && base::parseNumber(text, other, value))
-        return value;
-    return 0;
-}
-
 // Reads a run of decimal digits, saturating at limit.
 int readDigits(std::string_view s, std::size_t& i, int limit) {
     int value = 0;
@@ -208,7 +194,7 @@ std::optional<std::string> ChannelFieldValue(const testdata::TDatabuffer* testSe
             if (sample < 0)
                 return std::nullopt;
         }
-        value = sampleNumber(*values, sample);
+        value = values->NumberOrZero(sample);
     }
     std::optional<std::string> text = FormatFieldNumber(value, format);
     if (text)

@@ -123,6 +123,18 @@ bool Tdatavector::TryNumber(int i, double& value) const {
     return base::parseNumber(ValueTextView(i), base::systemDecimalSeparator(), value);
 }
 
+double Tdatavector::NumberOrZero(int i) const {
+    const std::string_view text = ValueTextView(i);
+    const char system = base::systemDecimalSeparator();
+    double value = 0;
+    if (base::parseNumber(text, system, value))
+        return value;
+    const char other = system == ',' ? '.' : ',';
+    if (text.find(other) != std::string_view::npos && base::parseNumber(text, other, value))
+        return value;
+    return 0;
+}
+
 void Tdatavector::ReplaceText(int i, std::string_view s) {
     checkIndex(i);
     // s may point into this vector's own buffer, which store() can move.

@@ -99,6 +99,10 @@ public:
     }
     // The strict conversion of the text at i (system separator, no fallback).
     bool TryNumber(int i, double& value) const;
+    // The value at i as drawings and header fields read it: with the
+    // system's decimal separator, else with the other one when the text
+    // holds it; a text that is no number reads as 0.
+    double NumberOrZero(int i) const;
 
 private:
     // Offsets are 32-bit: one channel holds at most 4 GiB of text.

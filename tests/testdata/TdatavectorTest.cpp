@@ -62,6 +62,21 @@ TEST(Tdatavector, TextsThatAreNotNumbersReadAsZeroAndConvertNothing) {
     EXPECT_THROW(v.ValueAsNumber(7), std::out_of_range);
 }
 
+TEST(Tdatavector, NumberOrZeroReadsEitherSeparatorAndChangesNothing) {
+    for (const char system : {'.', ','}) {
+        SCOPED_TRACE(system);
+        ScopedDecimalSeparator separator(system);
+        const Tdatavector v = vectorOf({"1.5", "2,25", "abc", "", "-3", "1.5,2"});
+        const double expected[] = {1.5, 2.25, 0, 0, -3, 0};
+        for (int i = 0; i < v.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(v.NumberOrZero(i), expected[i]);
+        }
+        EXPECT_EQ(textsOf(v), (std::vector<std::string>{"1.5", "2,25", "abc", "", "-3", "1.5,2"}));
+        EXPECT_EQ(kvx::base::fileDecimalSeparator(), system);
+    }
+}
+
 TEST(Tdatavector, ComputeMinMaxIsStrict) {
     ScopedDecimalSeparator separator('.');
     struct Case { std::vector<std::string> texts; double min; double max; };
