@@ -242,20 +242,35 @@ void QtCanvas::polygon(std::span<const DotPoint> points) {
     }
 }
 
-void QtCanvas::rectangle(const DotRect& rect) {
+void QtCanvas::rectangle(const DotRect& rect) { drawShape(rect, false); }
+
+void QtCanvas::ellipse(const DotRect& rect) { drawShape(rect, true); }
+
+void QtCanvas::drawShape(const DotRect& rect, bool round) {
     const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
                     std::max(rect.top, rect.bottom)};
+    const auto draw = [this, round](const QRectF& shape) {
+        if (round)
+            m_painter.drawEllipse(shape);
+        else
+            m_painter.drawRect(shape);
+    };
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(qtBrush(brush));
-    m_painter.drawRect(qtRect(r));
+    draw(qtRect(r));
     if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
     // The outline runs through the outer dots; an inside-frame pen keeps its
-    // whole width within the rectangle.
+    // whole width within the shape.
     if (!dashPatternDots(pen).empty()) {
-        const DotPoint corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                                    {r.left, r.bottom - 1}, {r.left, r.top}};
-        strokeOutline(corners);
+        const DotRect outer{r.left, r.top, r.right - 1, r.bottom - 1};
+        if (round) {
+            strokeOutline(ellipseOutline(outer));
+        } else {
+            const DotPoint corners[] = {{outer.left, outer.top}, {outer.right, outer.top}, {outer.right, outer.bottom},
+                                        {outer.left, outer.bottom}, {outer.left, outer.top}};
+            strokeOutline(corners);
+        }
         return;
     }
     const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
@@ -263,31 +278,8 @@ void QtCanvas::rectangle(const DotRect& rect) {
     m_painter.setPen(qtPen(pen));
     m_painter.setBrush(Qt::NoBrush);
     beginStroke();
-    m_painter.drawRect(QRectF(r.left + inset, r.top + inset, std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
-                              std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
-    endStroke();
-}
-
-void QtCanvas::ellipse(const DotRect& rect) {
-    const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
-                    std::max(rect.top, rect.bottom)};
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(qtBrush(brush));
-    m_painter.drawEllipse(qtRect(r));
-    if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
-        return;
-    if (!dashPatternDots(pen).empty()) {
-        strokeOutline(ellipseOutline({r.left, r.top, r.right - 1, r.bottom - 1}));
-        return;
-    }
-    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
-    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
-    m_painter.setPen(qtPen(pen));
-    m_painter.setBrush(Qt::NoBrush);
-    beginStroke();
-    m_painter.drawEllipse(QRectF(r.left + inset, r.top + inset,
-                                 std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
-                                 std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
+    draw(QRectF(r.left + inset, r.top + inset, std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
+                std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
     endStroke();
 }
 

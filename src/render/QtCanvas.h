@@ -52,6 +52,8 @@ private:
     std::span<const double> dashPatternDots(const pageframework::Pen& pen);
     void strokeDashed(std::span<const pageframework::DotPoint> points, std::span<const double> patternDots);
     void strokeOutline(std::span<const pageframework::DotPoint> closedPoints);
+    // A rectangle or an ellipse: filled with the brush, outlined with the pen.
+    void drawShape(const pageframework::DotRect& rect, bool round);
     void loadPoints(std::span<const pageframework::DotPoint> points);
     void reduceToDeviceColumns();
     // Strokes go half a dot right and down so that a one-dot line covers the

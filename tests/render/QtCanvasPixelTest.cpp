@@ -108,6 +108,25 @@ TEST_F(QtCanvasPixels, ClipsHoldWithinThePrintableArea) {
     EXPECT_FALSE(isInk(image.pixel(QPoint(390, 160))));
 }
 
+TEST_F(QtCanvasPixels, AWideLongCurveHasNoGapWherePiecesMeet) {
+    // A wide zigzag of 43 segments: drawn on the image in pieces.
+    std::vector<DotPoint> points;
+    for (int x = 10; x <= 354; x += 8)
+        points.push_back({x, x % 16 == 10 ? 100 : 200});
+    canvas.pen = Pen{0, 3, PenStyle::Solid};
+    canvas.polyline(points);
+    const QImage image = render();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(isInk(image.pixel(pixelOf(points[i].x, points[i].y))));
+        if (i > 0) {
+            const DotPoint middle{(points[i - 1].x + points[i].x) / 2, (points[i - 1].y + points[i].y) / 2};
+            EXPECT_TRUE(isInk(image.pixel(pixelOf(middle.x, middle.y))));
+        }
+    }
+    EXPECT_EQ(inkBounds(image), QRect(pixelOf(9, 99), pixelOf(355, 201)));
+}
+
 // Lengths of the alternating ink and gap runs along an image row, from the
 // first ink on.
 std::vector<int> runsAlongRow(const QImage& image, int y, int fromX, int toX) {
