@@ -35,11 +35,24 @@ std::int32_t mulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
     return roundToDots(std::round(q));
 }
 
+// The smallest range holding every range added to it.
+struct RangeUnion {
+    bool found = false;
+    double min = 0;
+    double max = 0;
+
+    void add(double low, double high) {
+        min = found ? std::min(min, low) : low;
+        max = found ? std::max(max, high) : high;
+        found = true;
+    }
+};
+
 // One axis's channels over the rows its own filter keeps (ChannelRange of
 // the test set); false when no channel gave a range.
 bool filteredRange(testdata::TDatabuffer& data, const std::vector<std::int32_t>& channels, const TAsse& filterAxis,
                    double& min, double& max) {
-    bool found = false;
+    RangeUnion range;
     for (const std::int32_t channel : channels) {
         double low = std::numeric_limits<double>::quiet_NaN();
         double high = low;
@@ -54,16 +67,13 @@ bool filteredRange(testdata::TDatabuffer& data, const std::vector<std::int32_t>&
         }
         if (std::isnan(low) || std::isnan(high))
             continue;
-        if (!found) {
-            min = low;
-            max = high;
-            found = true;
-        } else {
-            min = std::min(min, low);
-            max = std::max(max, high);
-        }
+        range.add(low, high);
     }
-    return found;
+    if (range.found) {
+        min = range.min;
+        max = range.max;
+    }
+    return range.found;
 }
 
 } // namespace
@@ -140,25 +150,19 @@ std::pair<double, double> TWPGraph::DataRange(const TAsse& axis) const {
             return {0.0, 100.0};
         return {min, max};
     }
-    bool found = false;
+    RangeUnion range;
     for (const TAsse* yAxis : YAxes()) {
         if (yAxis->Channels.empty())
             continue;
         double low = 0;
         double high = 0;
-        if (!filteredRange(*Data, axis.Channels, *yAxis, low, high))
-            continue;
-        if (!found) {
-            min = low;
-            max = high;
-            found = true;
-        } else {
-            min = std::min(min, low);
-            max = std::max(max, high);
-        }
+        if (filteredRange(*Data, axis.Channels, *yAxis, low, high))
+            range.add(low, high);
     }
+    if (range.found)
+        return {range.min, range.max};
     // Without a Y axis that has channels: the X channels over every row.
-    if (!found && !filteredRange(*Data, axis.Channels, axis, min, max))
+    if (!filteredRange(*Data, axis.Channels, axis, min, max))
         return {0.0, 100.0};
     return {min, max};
 }
