@@ -2,17 +2,28 @@
 
 #include "headers/TIntestazione.h"
 
+#include <algorithm>
+
 namespace kvx::documents {
 
 namespace {
+
+// Margins and placed edges are held within this many dots either way: far
+// beyond any sheet, and a sum of a few of them stays within 32 bits whatever
+// margins and heights a damaged page holds.
+constexpr std::int64_t kMaxLayoutDots = std::int64_t{1} << 24;
+
+std::int32_t layoutDots(std::int64_t dots) {
+    return static_cast<std::int32_t>(std::clamp(dots, -kMaxLayoutDots, kMaxLayoutDots));
+}
 
 // In the classic picture the PageRect of an element counts from the sheet's
 // printable corner plus the offsets; the sheet here is the printable area
 // itself, so its rectangles are moved back by the offsets when drawn (see
 // PageRendering). The placement keeps the offsets, as the page shows them.
-pageframework::EdgeRect span(const PageFrame& frame, std::int32_t top, std::int32_t bottom) {
-    return {frame.offsetX + frame.marginDots.Left, top, frame.offsetX + frame.width - frame.marginDots.Right,
-            bottom};
+pageframework::EdgeRect span(const PageFrame& frame, std::int64_t top, std::int64_t bottom) {
+    return {layoutDots(std::int64_t{frame.offsetX} + frame.marginDots.Left), layoutDots(top),
+            layoutDots(std::int64_t{frame.offsetX} + frame.width - frame.marginDots.Right), layoutDots(bottom)};
 }
 
 } // namespace
@@ -32,10 +43,10 @@ PageFrame FrameOf(const TWPPage& page, const pageframework::PrinterProfile& orie
     frame.height = printable.height();
     frame.dpiX = orientedPrinter.dpiX() > 0 ? orientedPrinter.dpiX() : kDefaultPrinterDpi;
     frame.dpiY = orientedPrinter.dpiY() > 0 ? orientedPrinter.dpiY() : kDefaultPrinterDpi;
-    frame.marginDots.Left = TWPPage::MillimetresToDots(page.MarginsMm.Left, frame.dpiX);
-    frame.marginDots.Right = TWPPage::MillimetresToDots(page.MarginsMm.Right, frame.dpiX);
-    frame.marginDots.Top = TWPPage::MillimetresToDots(page.MarginsMm.Top, frame.dpiY);
-    frame.marginDots.Bottom = TWPPage::MillimetresToDots(page.MarginsMm.Bottom, frame.dpiY);
+    frame.marginDots.Left = layoutDots(TWPPage::MillimetresToDots(page.MarginsMm.Left, frame.dpiX));
+    frame.marginDots.Right = layoutDots(TWPPage::MillimetresToDots(page.MarginsMm.Right, frame.dpiX));
+    frame.marginDots.Top = layoutDots(TWPPage::MillimetresToDots(page.MarginsMm.Top, frame.dpiY));
+    frame.marginDots.Bottom = layoutDots(TWPPage::MillimetresToDots(page.MarginsMm.Bottom, frame.dpiY));
     return frame;
 }
 
@@ -53,21 +64,21 @@ PagePlacement PlaceGraphPage(const TWPPage& page, const PageFrame& frame) {
     PagePlacement placement;
     const PageMargins& m = frame.marginDots;
     const std::int32_t u = frame.heightBetweenMargins();
-    const std::int32_t headerHeight = PercentOf(u, page.AltezzaIntestazione);
-    const std::int32_t footerHeight = PercentOf(u, page.Altezzapiepagina);
+    const std::int64_t headerHeight = PercentOf(u, page.AltezzaIntestazione);
+    const std::int64_t footerHeight = PercentOf(u, page.Altezzapiepagina);
     placement.headerShown = page.Header().enabled();
     placement.footerShown = page.Footer().enabled();
 
-    const std::int32_t top = frame.offsetY + m.Top;
+    const std::int64_t top = std::int64_t{frame.offsetY} + m.Top;
     if (placement.headerShown)
         placement.header = span(frame, top, top + headerHeight);
-    const std::int32_t mainTop = top + (placement.headerShown ? headerHeight : 0);
+    const std::int64_t mainTop = top + (placement.headerShown ? headerHeight : 0);
     // With a footer: main top + H - footer - header - mT - mB, which is the
     // bottom margin less the footer's height.
-    const std::int32_t mainBottom =
+    const std::int64_t mainBottom =
         placement.footerShown
             ? mainTop + frame.height - footerHeight - (placement.headerShown ? headerHeight : 0) - m.Top - m.Bottom
-            : frame.offsetY + frame.height - m.Bottom;
+            : std::int64_t{frame.offsetY} + frame.height - m.Bottom;
     placement.main = span(frame, mainTop, mainBottom);
     if (placement.footerShown)
         placement.footer = span(frame, mainBottom, mainBottom + footerHeight);
@@ -82,14 +93,15 @@ PagePlacement PlaceReportPage(const TWPPage& page, const PageFrame& frame, const
     placement.headerShown = page.Header().enabled() && (state.reportPage == 0 || state.repeatHeader);
     placement.footerShown = page.Footer().enabled() && (lastPage || state.repeatFooter);
 
-    const std::int32_t top = frame.offsetY + m.Top;
+    const std::int64_t top = std::int64_t{frame.offsetY} + m.Top;
     if (placement.headerShown)
         placement.header = span(frame, top, top + PercentOf(frame.height, page.AltezzaIntestazione));
-    placement.main = span(frame, top, frame.offsetY + frame.height - m.Bottom);
+    placement.main = span(frame, top, std::int64_t{frame.offsetY} + frame.height - m.Bottom);
     if (placement.footerShown) {
-        const std::int32_t footerTop = state.footerOnBottom || !lastPage
-                                           ? frame.offsetY + frame.height - m.Bottom - PercentOf(u, page.Altezzapiepagina)
-                                           : top + state.footerTop;
+        const std::int64_t footerTop =
+            state.footerOnBottom || !lastPage
+                ? std::int64_t{frame.offsetY} + frame.height - m.Bottom - PercentOf(u, page.Altezzapiepagina)
+                : top + state.footerTop;
         placement.footer = span(frame, footerTop, footerTop + PercentOf(frame.height, page.Altezzapiepagina));
     }
     return placement;

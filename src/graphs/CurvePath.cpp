@@ -122,6 +122,10 @@ CurvePath::CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pe
     m_pattern = DashPattern(pen.style);
     // The pieces of a dash walk are solid lines.
     m_pen.style = PenStyle::Solid;
+    if (const std::optional<pageframework::DotRect> area = canvas.visibleArea()) {
+        const double margin = 2.0 * std::max(0, pen.widthDots) + 24;
+        m_visible = Area{area->left - margin, area->top - margin, area->right + margin, area->bottom + margin};
+    }
 }
 
 void CurvePath::finish() {
@@ -169,6 +173,8 @@ void CurvePath::dashedTo(DotPoint target) {
     // pieces of one segment, kept in case rounding stalls the walk.
     const double bound = 4 * (segmentLength / std::max(1.0, length - 1) + 4);
     for (double pieces = 0;; ++pieces) {
+        if (m_visible && segmentLength > 0)
+            skipUnseenPieces(target, dxSegment / segmentLength, dySegment / segmentLength, length);
         const double d = std::hypot(static_cast<double>(target.x) - m_position.x,
                                     static_cast<double>(target.y) - m_position.y);
         const bool last = m_dash.length + d <= length || pieces > bound || segmentLength == 0;
@@ -201,6 +207,46 @@ void CurvePath::dashedTo(DotPoint target) {
         if (last)
             return;
     }
+}
+
+void CurvePath::skipUnseenPieces(DotPoint target, double ux, double uy, double length) {
+    const double x = m_position.x;
+    const double y = m_position.y;
+    const double d = std::hypot(static_cast<double>(target.x) - x, static_cast<double>(target.y) - y);
+    // How far along the walk it comes into view: the ray from the position
+    // cut against the area's four sides; the whole distance when it never does.
+    double enter = 0;
+    double leave = d;
+    const auto side = [&enter, &leave](double p, double q) {  // p * t <= q
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > leave)
+                return false;
+            enter = std::max(enter, t);
+        } else {
+            if (t < enter)
+                return false;
+            leave = std::min(leave, t);
+        }
+        return true;
+    };
+    const Area& a = *m_visible;
+    const bool seen = side(-ux, x - a.left) && side(ux, a.right - x) && side(-uy, y - a.top) && side(uy, a.bottom - y);
+    const double ahead = seen ? enter : d;
+    // The rest of the current piece, then whole pieces, stopping a piece
+    // short of where the walk comes into view.
+    const double rest = length - m_dash.length;
+    if (!(ahead >= rest + length))
+        return;
+    const double whole = std::floor((ahead - length - rest) / length);
+    const double skipped = rest + whole * length;
+    const std::int32_t phase = m_dash.phase >= 1 && m_dash.phase <= 8 ? m_dash.phase : 1;
+    m_dash.phase = static_cast<std::int32_t>(std::fmod(phase - 1 + whole + 1, 8.0)) + 1;
+    m_dash.length = 0;
+    m_dash.advance = false;
+    m_position = {roundToDots(x + ux * skipped), roundToDots(y + uy * skipped)};
 }
 
 } // namespace kvx::graphs

@@ -3,6 +3,7 @@
 #include "pageframework/Canvas.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,19 @@ public:
 private:
     void piece(pageframework::DotPoint to, bool drawn);
     void dashedTo(pageframework::DotPoint target);
+    // Outside what the canvas shows, passes over the whole pieces before the
+    // walk comes into view (or before the target), counting them through the
+    // pattern without drawing them.
+    void skipUnseenPieces(pageframework::DotPoint target, double ux, double uy, double length);
+
+    // What the canvas shows, widened by more than a piece and the pen's
+    // width, in dots; none when the canvas does not say.
+    struct Area {
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
 
     pageframework::Canvas& m_canvas;
     pageframework::Pen m_pen;
@@ -68,6 +82,7 @@ private:
     const std::uint8_t* m_pattern = nullptr;
     bool m_solid = true;
     bool m_invisible = false;
+    std::optional<Area> m_visible;
     pageframework::DotPoint m_position;
     pageframework::DotPoint m_segmentStart;
     std::vector<pageframework::DotPoint> m_run;

@@ -3,6 +3,7 @@
 #include "pageframework/GraphicsTypes.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -51,6 +52,9 @@ public:
     virtual void setClipRect(const DotRect* rect) = 0;
     // Replays a recorded list stretched over the rectangle.
     virtual void drawDisplayList(const DotRect& target, const DisplayList& list);
+    // The dots this canvas can show, when it knows them: drawing beyond
+    // them is lost, so long walks may pass over it without drawing.
+    virtual std::optional<DotRect> visibleArea() const { return std::nullopt; }
 
 private:
     DotPoint m_position;

@@ -117,6 +117,9 @@ public:
     void stretchDraw(const DotRect& target, const Bitmap& bitmap) override;
     void setClipRect(const DotRect* rect) override;
     void drawDisplayList(const DotRect& target, const DisplayList& list) override;
+    std::optional<DotRect> visibleArea() const override {
+        return DotRect{0, 0, m_list.widthDots(), m_list.heightDots()};
+    }
 
 private:
     DisplayList& m_list;

@@ -2,11 +2,21 @@
 
 #include "pageframework/ClassRegistry.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace kvx::pageframework {
 
 namespace {
+
+// The distance from one edge to another, held within 32 bits: the edges of
+// a damaged record may lie anywhere.
+std::int32_t extent(std::int32_t from, std::int32_t to) {
+    const std::int64_t distance = static_cast<std::int64_t>(to) - from;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(distance, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 const ScopedClassRegistration registration("TMetaobj", [] {
     return std::unique_ptr<PersistentComponent>(std::make_unique<TMetaobj>());
@@ -37,8 +47,8 @@ std::int32_t TMetaobj::GetPos(int kind) const {
     case kPosTop: return PageRect.top;
     case kPosRight: return PageRect.right;
     case kPosBottom: return PageRect.bottom;
-    case kPosWidth: return PageRect.right - PageRect.left;
-    case kPosHeight: return PageRect.bottom - PageRect.top;
+    case kPosWidth: return extent(PageRect.left, PageRect.right);
+    case kPosHeight: return extent(PageRect.top, PageRect.bottom);
     default: return 0;
     }
 }
@@ -57,12 +67,12 @@ void TMetaobj::SetPos(int kind, std::int32_t value) {
         break;
     case kPosRight:
         PageRect.right = value;
-        setBounds(left(), top(), toPixelsX(PageRect.right) - toPixelsX(PageRect.left), height());
+        setBounds(left(), top(), extent(toPixelsX(PageRect.left), toPixelsX(PageRect.right)), height());
         LastBounds.width = width();
         break;
     default:
         PageRect.bottom = value;
-        setBounds(left(), top(), width(), toPixelsY(PageRect.bottom) - toPixelsY(PageRect.top));
+        setBounds(left(), top(), width(), extent(toPixelsY(PageRect.top), toPixelsY(PageRect.bottom)));
         LastBounds.height = height();
         break;
     }
@@ -98,8 +108,8 @@ void TMetaobj::PaintBase() {
 void TMetaobj::UpdateBoundsFromPage() {
     if (!SyncLastBounds())
         LayoutLocked = true;
-    setBounds(toPixelsX(PageRect.left), toPixelsY(PageRect.top), toPixelsX(PageRect.right - PageRect.left),
-              toPixelsY(PageRect.bottom - PageRect.top));
+    setBounds(toPixelsX(PageRect.left), toPixelsY(PageRect.top), toPixelsX(extent(PageRect.left, PageRect.right)),
+              toPixelsY(extent(PageRect.top, PageRect.bottom)));
 }
 
 void TMetaobj::ScreenToPage(std::int32_t& x, std::int32_t& y) const {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kvx::documents {
 namespace {
 
@@ -157,6 +159,40 @@ TEST(ReportPagePlacement, DisabledHeaderAndFooterAreNeverShown) {
     const PagePlacement placement = PlaceReportPage(page, FrameOf(page, sheet254()), state);
     EXPECT_FALSE(placement.headerShown);
     EXPECT_FALSE(placement.footerShown);
+}
+
+TEST(PagePlacement, ExtremeMarginsAndHeightsFromADamagedPagePlaceWithoutOverflow) {
+    // Margins and heights at the ends of their range: every edge stays
+    // within 2^24 dots of the sheet, and applying the placement to the
+    // page's elements measures them without overflow.
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (const std::int32_t margin : {kMin, -1, kMax}) {
+        for (const std::int32_t percent : {kMin, -300, kMax}) {
+            SCOPED_TRACE(::testing::Message() << margin << " mm, " << percent << " %");
+            for (const TPAGEKIND kind : {TPAGEKIND::PK_GRAPHIC, TPAGEKIND::PK_REPORT}) {
+                TWPPage page;
+                page.SetKind(kind);
+                page.MarginsMm = {margin, margin, margin, margin};
+                page.AltezzaIntestazione = percent;
+                page.Altezzapiepagina = percent;
+                const PageFrame frame = FrameOf(page, sheet254());
+                ReportPageState state;
+                state.footerTop = kMax;
+                const PagePlacement placement =
+                    kind == TPAGEKIND::PK_GRAPHIC ? PlaceGraphPage(page, frame) : PlaceReportPage(page, frame, state);
+                for (const EdgeRect& r : {placement.header, placement.main, placement.footer}) {
+                    for (const std::int32_t edge : {r.left, r.top, r.right, r.bottom}) {
+                        EXPECT_LE(edge, (1 << 24) + 3000);
+                        EXPECT_GE(edge, -(1 << 24) - 3000);
+                    }
+                }
+                ApplyPlacement(page, placement);
+                (void)page.Footer().GetPos(pageframework::kPosHeight);
+                (void)page.Header().GetPos(pageframework::kPosWidth);
+            }
+        }
+    }
 }
 
 } // namespace

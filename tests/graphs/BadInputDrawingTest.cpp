@@ -139,6 +139,27 @@ TEST_F(BadInputDrawing, FiltersTypingAndLabelsOnNonsense) {
     ResetCurrentTypingTable();
 }
 
+TEST_F(BadInputDrawing, DashedCurvesOnAxesFarLargerThanTheGraphStayBounded) {
+    // A section of twelve million percent makes its axes' scales reach far
+    // past the graph; the dashed curves walk over them without recording
+    // the pieces that cannot show.
+    TypingTable typing = TypingTable::Defaults();
+    for (TypingEntry& entry : typing.entries)
+        entry.lineStyle = 4;
+    SetCurrentTypingTable(typing);
+    graph.LeftSide.Section(0).Size = 12000000;
+    graph.XAxis.Channels = {0};
+    for (TAsse* axis : graph.YAxes()) {
+        axis->Channels = {1};
+        axis->usa_attributi_asse = false;
+    }
+    graph.LimitsPending = true;
+    const DisplayList list = drawingtest::record(graph, 2000, 1400);
+    EXPECT_FALSE(drawingtest::commandsOf<DrawPolyline>(list).empty());
+    EXPECT_LT(list.commands().size(), 20000u);
+    expectInsideTheGraph(list);
+}
+
 TEST_F(BadInputDrawing, NonsenseSectionsInAStreamAreReadAndDrawnWithoutHanging) {
     base::ByteWriter out;
     TWPGraph source;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace kvx::graphs {
@@ -91,6 +93,57 @@ TEST(CurvePath, DashPhaseRunsOnAcrossSegments) {
     for (const DrawPolyline& line : drawingtest::commandsOf<DrawPolyline>(r.list))
         drawn.emplace_back(line.points.front().x, line.points.back().x);
     EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{0, 65}, {104, 169}}));
+}
+
+// A recording canvas that does not tell what it shows: the walk draws
+// every piece, as on a canvas without bounds.
+class UnboundedCanvas : public RecordingCanvas {
+public:
+    using RecordingCanvas::RecordingCanvas;
+    std::optional<pageframework::DotRect> visibleArea() const override { return std::nullopt; }
+};
+
+// The pieces of a recorded walk that reach into the rectangle, with the pen.
+std::vector<std::vector<DotPoint>> piecesWithin(const DisplayList& list, const pageframework::DotRect& area) {
+    std::vector<std::vector<DotPoint>> pieces;
+    for (const DrawPolyline& line : drawingtest::commandsOf<DrawPolyline>(list)) {
+        const bool reaches = std::any_of(line.points.begin(), line.points.end(), [&area](DotPoint p) {
+            return p.x >= area.left && p.x <= area.right && p.y >= area.top && p.y <= area.bottom;
+        });
+        if (reaches)
+            pieces.push_back(line.points);
+    }
+    return pieces;
+}
+
+TEST(CurvePath, AWalkFromFarOutsideDrawsTheSamePiecesWhereTheyShow) {
+    // Lines from far outside a 2000 x 2000 list, across it and far out
+    // again: walked through every piece, and passed over where they cannot
+    // show. The pieces that show and the phase at the end are the same.
+    const std::vector<std::pair<DotPoint, DotPoint>> lines = {
+        {{-600000, 1000}, {600000, 1000}}, {{1000, 700000}, {1000, -500000}}, {{-300017, 500}, {1500, 500}}};
+    for (const PenStyle style : {PenStyle::Dash, PenStyle::DashDotDot}) {
+        for (const auto& [from, to] : lines) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(style) << " from " << from.x << "," << from.y);
+            Recorder bounded;
+            Recorder everything;
+            UnboundedCanvas unbounded(everything.list, everything.metrics);
+            {
+                CurvePath skipping(bounded.canvas, Pen{0, 6, style}, bounded.dash());
+                CurvePath walking(unbounded, Pen{0, 6, style}, everything.dash());
+                for (CurvePath* path : {&skipping, &walking}) {
+                    path->moveTo(from);
+                    path->lineTo(to);
+                    path->lineTo({to.x + 7, to.y + 3});
+                }
+            }
+            const pageframework::DotRect area{0, 0, 2000, 2000};
+            EXPECT_EQ(piecesWithin(bounded.list, area), piecesWithin(everything.list, area));
+            EXPECT_FALSE(piecesWithin(bounded.list, area).empty());
+            EXPECT_EQ(bounded.phase, everything.phase);
+            EXPECT_LT(bounded.list.commands().size(), 200u);
+        }
+    }
 }
 
 TEST(CurvePath, PatternsOfTheOtherStyles) {
