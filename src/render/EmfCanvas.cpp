@@ -217,6 +217,32 @@ void EmfCanvas::writePoints(std::uint32_t type16, std::uint32_t type32, std::spa
 
 void EmfCanvas::selectObject(std::uint32_t handle) { simpleRecord(kEmrSelectObject, {handle}); }
 
+void EmfCanvas::selectNullObject(std::uint32_t stockObject, ObjectSlot& slot, bool& nullSelected) {
+    if (nullSelected)
+        return;
+    selectObject(stockObject);
+    nullSelected = true;
+    slot.selected = false;
+}
+
+void EmfCanvas::reselect(ObjectSlot& slot, bool* nullSelected) {
+    if (slot.selected)
+        return;
+    selectObject(slot.handle);
+    slot.selected = true;
+    if (nullSelected)
+        *nullSelected = false;
+}
+
+void EmfCanvas::adopt(ObjectSlot& slot, std::uint32_t handle, bool* nullSelected) {
+    selectObject(handle);
+    if (slot.handle != 0)
+        simpleRecord(kEmrDeleteObject, {slot.handle});
+    slot = {handle, true};
+    if (nullSelected)
+        *nullSelected = false;
+}
+
 std::uint32_t EmfCanvas::nextHandle(std::uint32_t first, std::uint32_t current) const {
     return current == first ? first + 1 : first;
 }
@@ -224,19 +250,11 @@ std::uint32_t EmfCanvas::nextHandle(std::uint32_t first, std::uint32_t current) 
 void EmfCanvas::selectPen(const Pen& requested) {
     const Pen pen = devicePen(requested);
     if (pen.style == PenStyle::Clear) {
-        if (!m_nullPenSelected) {
-            selectObject(kNullPen);
-            m_nullPenSelected = true;
-            m_penSlot.selected = false;
-        }
+        selectNullObject(kNullPen, m_penSlot, m_nullPenSelected);
         return;
     }
     if (m_penSlot.handle != 0 && m_createdPen == pen) {
-        if (!m_penSlot.selected) {
-            selectObject(m_penSlot.handle);
-            m_penSlot.selected = true;
-            m_nullPenSelected = false;
-        }
+        reselect(m_penSlot, &m_nullPenSelected);
         return;
     }
     const std::uint32_t handle = nextHandle(kFirstPenHandle, m_penSlot.handle);
@@ -247,31 +265,19 @@ void EmfCanvas::selectPen(const Pen& requested) {
     m_out.i32(0);
     m_out.u32(pen.colour);
     endRecord(start);
-    selectObject(handle);
-    if (m_penSlot.handle != 0)
-        simpleRecord(kEmrDeleteObject, {m_penSlot.handle});
-    m_penSlot = {handle, true};
+    adopt(m_penSlot, handle, &m_nullPenSelected);
     m_createdPen = pen;
-    m_nullPenSelected = false;
 }
 
 void EmfCanvas::selectBrush(const Brush& requested) {
     Brush brush = requested;
     brush.colour = resolveColour(brush.colour);
     if (brush.style == BrushStyle::Clear || brush.style > BrushStyle::DiagCross) {
-        if (!m_nullBrushSelected) {
-            selectObject(kNullBrush);
-            m_nullBrushSelected = true;
-            m_brushSlot.selected = false;
-        }
+        selectNullObject(kNullBrush, m_brushSlot, m_nullBrushSelected);
         return;
     }
     if (m_brushSlot.handle != 0 && m_createdBrush == brush) {
-        if (!m_brushSlot.selected) {
-            selectObject(m_brushSlot.handle);
-            m_brushSlot.selected = true;
-            m_nullBrushSelected = false;
-        }
+        reselect(m_brushSlot, &m_nullBrushSelected);
         return;
     }
     const std::uint32_t handle = nextHandle(kFirstBrushHandle, m_brushSlot.handle);
@@ -284,20 +290,13 @@ void EmfCanvas::selectBrush(const Brush& requested) {
     m_out.u32(hatched ? static_cast<std::uint32_t>(brush.style) - static_cast<std::uint32_t>(BrushStyle::Horizontal)
                       : 0);
     endRecord(start);
-    selectObject(handle);
-    if (m_brushSlot.handle != 0)
-        simpleRecord(kEmrDeleteObject, {m_brushSlot.handle});
-    m_brushSlot = {handle, true};
+    adopt(m_brushSlot, handle, &m_nullBrushSelected);
     m_createdBrush = brush;
-    m_nullBrushSelected = false;
 }
 
 void EmfCanvas::selectFont(const Font& font, std::int32_t emDots) {
     if (m_fontSlot.handle != 0 && m_createdFont == font && m_createdFontEm == emDots) {
-        if (!m_fontSlot.selected) {
-            selectObject(m_fontSlot.handle);
-            m_fontSlot.selected = true;
-        }
+        reselect(m_fontSlot, nullptr);
         return;
     }
     const std::uint32_t handle = nextHandle(kFirstFontHandle, m_fontSlot.handle);
@@ -332,10 +331,7 @@ void EmfCanvas::selectFont(const Font& font, std::int32_t emDots) {
     for (int i = 0; i < 12; ++i)
         m_out.u8(0);
     endRecord(start);
-    selectObject(handle);
-    if (m_fontSlot.handle != 0)
-        simpleRecord(kEmrDeleteObject, {m_fontSlot.handle});
-    m_fontSlot = {handle, true};
+    adopt(m_fontSlot, handle, nullptr);
     m_createdFont = font;
     m_createdFontEm = emDots;
 }

@@ -62,6 +62,12 @@ private:
         bool selected = false;
     };
 
+    // Selects a stock null pen or brush in place of the slot's object, once.
+    void selectNullObject(std::uint32_t stockObject, ObjectSlot& slot, bool& nullSelected);
+    // Selects the slot's object again when another took its place.
+    void reselect(ObjectSlot& slot, bool* nullSelected);
+    // Selects a newly created object into the slot and deletes the one it held.
+    void adopt(ObjectSlot& slot, std::uint32_t handle, bool* nullSelected);
     std::size_t beginRecord(std::uint32_t type);
     void endRecord(std::size_t start);
     void simpleRecord(std::uint32_t type, std::initializer_list<std::uint32_t> values);
