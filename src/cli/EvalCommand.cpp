@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "base/NumberText.h"
 #include "base/TextEncoding.h"
@@ -37,6 +38,17 @@ bool isOptionName(const std::string& arg) {
 } // namespace
 
 int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kEvalUsage
+            << "\nCompiles an expression with the channel functions CHN and SCHN over the loaded\n"
+               "tests and prints its value type and value, or the expression error.\n"
+               "\n"
+               "  --test FILE             a test to load (several allowed, in order)\n"
+               "  --test-index T          the test CHN reads (default 0)\n"
+               "  --row R                 the row CHN reads (default 0)\n"
+               "  --decimal-separator C   \".\" or \",\" instead of the user's locale\n";
+        return 0;
+    }
     Arguments args = arguments;
     if (!takeDecimalSeparatorOption(args, err)) {
         err << kEvalUsage;
