@@ -1,7 +1,6 @@
 #include "cli/CommonOptions.h"
 
 #include "base/NumberText.h"
-#include "base/Separators.h"
 
 #include <iostream>
 
@@ -76,33 +75,6 @@ bool takeCommonOptions(Arguments& args, CommonOptions& options, std::ostream& er
         }
     }
     args = std::move(rest);
-    return true;
-}
-
-bool takeDecimalSeparatorOption(Arguments& args, std::ostream& err) {
-    CommonOptions options;
-    Arguments kept;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--decimal-separator" || args[i].rfind("--decimal-separator=", 0) == 0) {
-            Arguments one(args.begin() + static_cast<std::ptrdiff_t>(i),
-                          args.begin() + static_cast<std::ptrdiff_t>(std::min(args.size(), i + 2)));
-            if (args[i] == "--decimal-separator" && one.size() == 2)
-                ++i;
-            if (!takeCommonOptions(one, options, err))
-                return false;
-            if (!one.empty()) {
-                err << "--decimal-separator needs a value\n";
-                return false;
-            }
-            continue;
-        }
-        kept.push_back(args[i]);
-    }
-    if (options.decimalSeparator) {
-        base::setSystemDecimalSeparator(*options.decimalSeparator);
-        base::setFileDecimalSeparator(*options.decimalSeparator);
-    }
-    args = std::move(kept);
     return true;
 }
 
