@@ -4,7 +4,9 @@
 #include "documents/PageLayout.h"
 #include "documents/PageRendering.h"
 #include "documents/ProjectFile.h"
+#include "graphs/AutoLimits.h"
 #include "reports/TWPReport.h"
+#include "base/FileHelpers.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"
 #include "shell/RecentFiles.h"
@@ -84,22 +86,6 @@ std::string offsetText(std::size_t offset) {
 
 } // namespace
 
-std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs) {
-    std::error_code error;
-    for (const std::string& input : inputs)
-        if (fs::equivalent(output, input, error) && !error)
-            return "it is one of the input files";
-    const fs::path folder = fs::path(output).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, error))
-        return "folder " + folder.string() + " does not exist";
-    const fs::file_status status = fs::status(output, error);
-    if (fs::is_directory(status))
-        return "is a directory";
-    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return "permission denied (read-only file)";
-    return {};
-}
-
 Application::Application(const StartOptions& options) : m_printer(pageframework::builtInPdfProfile()) {
     const std::string program = options.programPath.empty() ? shell::ProgramPath() : options.programPath;
     m_inInstall = !program.empty() && shell::locateInstallRoot(program).inBinFolder;
@@ -116,6 +102,7 @@ Application::Application(const StartOptions& options) : m_printer(pageframework:
     } else if (m_inInstall) {
         m_settingsPath = shell::SettingsFilePath();
     }
+    graphs::setAutoLimitsMethod(shell::settingsRecord().LimitsMethod);
     if (m_settingsPath.empty())
         return;
 
@@ -129,7 +116,7 @@ Application::Application(const StartOptions& options) : m_printer(pageframework:
         m_notices.push_back("settings file " + m_settingsPath + " is damaged (" + std::to_string(size) + " of " +
                             std::to_string(shell::kSettingsRecordSize) +
                             " bytes): the fields it lacks keep their defaults");
-    } else if (const auto bytes = shell::readFilePrefix(m_settingsPath, shell::kSettingsRecordSize);
+    } else if (const auto bytes = base::readFilePrefix(m_settingsPath, shell::kSettingsRecordSize);
                bytes && bytes->size() > shell::SettingsRecord::kLanguageOffset) {
         const std::uint8_t language = (*bytes)[shell::SettingsRecord::kLanguageOffset];
         if (language == 0 || language > 3)
@@ -146,6 +133,7 @@ void Application::applySettings(const shell::SettingsRecord& record) {
     shell::SettingsRecord& current = shell::settingsRecord();
     current = record;
     shell::fixLanguage(current);
+    graphs::setAutoLimitsMethod(current.LimitsMethod);
 }
 
 bool Application::saveSettings() const {
@@ -290,11 +278,7 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
 
 base::Result<void> Application::saveDocument(const Document& document, const std::string& path,
                                              const std::vector<std::string>& inputs) const {
-    if (const std::string problem = outputProblem(path, inputs); !problem.empty())
-        return base::Error{"cannot write " + path + ": " + problem, 0};
-    if (!documents::WriteDocument(document.model(), path))
-        return base::Error{"cannot write " + path, 0};
-    return {};
+    return documents::WriteDocument(document.model(), path, inputs);
 }
 
 base::Result<void> Application::loadProject(Document& document, const std::string& path, bool append) {
@@ -327,9 +311,7 @@ base::Result<void> Application::loadProject(Document& document, const std::strin
 }
 
 base::Result<void> Application::saveProject(const Document& document, const std::string& path) const {
-    if (!documents::WriteProject(document.model(), path))
-        return base::Error{"cannot write " + path, 0};
-    return {};
+    return documents::WriteProject(document.model(), path);
 }
 
 std::vector<documents::PageSheet> Application::renderSheets(Document& document,

@@ -63,11 +63,6 @@ struct DocumentPrint {
 // Which report pages a page print takes, as the print dialog chose them.
 enum class PrintRange { All, Selection, PageNumbers };
 
-// Why a path cannot take an output file, or empty when it can: it is one of
-// the inputs, its folder does not exist, it is a directory, or it is a
-// read-only file. Every writer of an output asks this before writing.
-std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs);
-
 // The program without its windows: the start-up steps that need no window
 // and the flows every front end runs (the command line, the desktop program,
 // the remote command server, the test converter): open, build and save

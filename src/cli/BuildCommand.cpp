@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "base/FileHelpers.h"
+
 #include "pageframework/ObjectRecordDump.h"
 
 #include <filesystem>
@@ -101,8 +103,8 @@ int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::vector<std::string> inputs = tests;
     if (!project.empty())
         inputs.push_back(project);
-    if (const std::string problem = application::outputProblem(output, inputs); !problem.empty()) {
-        err << "build: cannot write " << output << ": " << problem << "\n";
+    if (const base::Result<void> usable = base::checkOutputFile(output, inputs); !usable) {
+        err << "build: " << usable.error().message << "\n";
         return 1;
     }
 

@@ -376,5 +376,29 @@ TEST_F(ProjectFile, DocmasterReadsOnlyTheExactSignatureAndNeverTheTypingTable) {
     EXPECT_EQ(holder.HolderPages()->PageAt(0)->pagename, "Nuova pagina");
 }
 
+// Saving a project replaces it whole and keeps its permissions, and never
+// overwrites the file it was made from.
+TEST_F(ProjectFile, WritingReplacesKeepingPermissionsAndRefusesTheInput) {
+    DocumentModel source;
+    fillSampleProject(source);
+    const std::string project = pathOf("due.CPF");
+    writeBytes(project, std::vector<std::uint8_t>(5000, 7));
+    std::filesystem::permissions(project, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                              std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::replace);
+    ASSERT_TRUE(WriteProject(source, project));
+    EXPECT_EQ(std::filesystem::status(project).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    base::ByteWriter expected;
+    WriteProject(expected, source);
+    EXPECT_EQ(readBytes(project), expected.data());
+
+    const std::vector<std::string> inputs = {project};
+    const auto refused = WriteProject(source, project, inputs);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "cannot write " + project + ": it is the input file " + project);
+}
+
 } // namespace
 } // namespace kvx::documents
