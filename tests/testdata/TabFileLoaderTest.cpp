@@ -421,10 +421,15 @@ TEST(TabFileLoaderSamples, DamagedFileLoadsWhatItHolds) {
     EXPECT_EQ(test.ChannelNames[6], "Velocit\xE0");  // Windows-1252 kept byte for byte
     EXPECT_EQ(test.ChannelUnits[4], "\xB0" "C");
     EXPECT_EQ(test.RowIndex.Count(), 60);
-    // "n.d." and "#ERR" make their channels' extremes 0; the others are real.
-    EXPECT_EQ(test.Channel(3).MaxValue, 0);
-    EXPECT_EQ(test.Channel(4).MaxValue, 0);
+    // "n.d." and "#ERR" are counted and passed over by the extremes.
+    EXPECT_EQ(test.Channel(3).MinValue, -0.172);
+    EXPECT_EQ(test.Channel(3).MaxValue, 36.563);
+    EXPECT_EQ(test.Channel(3).NotNumberCount(), 1);
+    EXPECT_EQ(test.Channel(4).MinValue, 38.03);
+    EXPECT_EQ(test.Channel(4).MaxValue, 43.17);
+    EXPECT_EQ(test.Channel(4).NotNumberCount(), 1);
     EXPECT_EQ(test.Channel(2).MinValue, -0.47);
+    EXPECT_EQ(test.Channel(1).NotNumberCount(), test.Channel(1).Count());  // "Avvio", "Regime", ...
     // The empty line took a row position and no values.
     EXPECT_EQ(test.Channel(2).ValueText(22), " 12.5 ");
     // The short row left channel 6 one value short; the last row (no final
