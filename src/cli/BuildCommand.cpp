@@ -85,8 +85,8 @@ int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     documents::DocumentModel document;
     const documents::BuildOutcome outcome = documents::BuildDocument(document, project, tests, settings);
     // A document without a test it was asked for is not written.
-    for (const std::string& path : outcome.testsNotLoaded)
-        err << "build: cannot load test file " << path << "\n";
+    for (const documents::TestNotLoaded& test : outcome.testsNotLoaded)
+        err << "build: cannot load test file " << test.path << ": " << test.reason << "\n";
     if (!outcome.testsNotLoaded.empty()) {
         err << "build: " << (outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
             << "; nothing written\n";

@@ -17,7 +17,8 @@ void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
     out << "test " << index << ": " << test.FileName << "\n";
     out << "channels: " << test.ChannelCount() << "\n";
     out << "rows: " << test.RowIndex.Count() << "\n";
-    out << "index\tname\tunit\tmin\tmax\n";
+    // The extremes pass over texts that are no number; the last column counts them.
+    out << "index\tname\tunit\tmin\tmax\tnot numbers\n";
     for (int c = 0; c < test.ChannelCount(); ++c) {
         const testdata::Tdatavector& channel = test.Channel(c);
         const std::string name =
@@ -25,7 +26,8 @@ void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
         const std::string unit =
             static_cast<std::size_t>(c) < test.ChannelUnits.size() ? test.ChannelUnits[static_cast<std::size_t>(c)] : "";
         out << c << "\t" << base::cp1252ToUtf8(name) << "\t" << base::cp1252ToUtf8(unit) << "\t"
-            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\n";
+            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\t"
+            << channel.NotNumberCount() << "\n";
     }
     out << "header items: " << test.HeaderItems.size() << "\n";
     for (const std::string& item : test.HeaderItems)
@@ -76,8 +78,11 @@ int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& path : paths) {
         // One file at a time, so that a file that loads no test can be named.
-        if (testdata::LoadTestFiles(set, {path}, nullptr, settings) == 0) {
-            err << "cannot load test file " << path << "\n";
+        const testdata::TestFileLoad load = testdata::LoadTestFile(set, path, settings);
+        for (const testdata::LoadWarning& warning : load.warnings)
+            err << "warning: " << path << ": " << warning.message() << "\n";
+        if (!load.loaded) {
+            err << "cannot load test file " << path << ": " << load.failure << "\n";
             status = 1;
             continue;
         }

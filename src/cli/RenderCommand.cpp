@@ -193,8 +193,8 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
         settings.defaultProjectPath = defaultProjectOfThisInstall();
         document = std::make_unique<documents::DocumentModel>();
         const documents::BuildOutcome outcome = documents::BuildDocument(*document, project, inputs, settings);
-        for (const std::string& path : outcome.testsNotLoaded)
-            err << "render: cannot load test file " << path << "\n";
+        for (const documents::TestNotLoaded& test : outcome.testsNotLoaded)
+            err << "render: cannot load test file " << test.path << ": " << test.reason << "\n";
         if (!outcome.testsNotLoaded.empty()) {
             err << "render: " << (outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
                 << "; nothing written\n";
