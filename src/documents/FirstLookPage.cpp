@@ -16,6 +16,12 @@ constexpr std::uint32_t kCurveColours[] = {0x0000C0, 0xC00000, 0x008000, 0x80008
                                            0x808000, 0x004080, 0x606060, 0xFF00FF, 0x00A0A0};
 // The width of one axis column, per mille of the graph's width.
 constexpr std::int32_t kAxisColumnPerMille = 70;
+// The most the axis columns of one side take, so the plot keeps 40 % of the width.
+constexpr std::int32_t kMaxAxisZonePerMille = 300;
+// Sections stacked on a page; more would leave an axis too short for its
+// titles and labels. Units beyond this many share sections.
+constexpr std::size_t kMaxSections = 5;
+static_assert(kMaxSections <= graphs::TWPSide::kMaxSections);
 
 // Channels that share a unit, in channel order.
 struct UnitGroup {
@@ -29,8 +35,6 @@ bool holdsNumbers(const testdata::Tdatavector& channel) {
 }
 
 std::vector<UnitGroup> groupByUnit(const testdata::TdataProva& test) {
-    constexpr std::size_t kMaxGroups = graphs::TWPSide::kMaxSections;
-    constexpr std::size_t kMaxChannelsPerGroup = 2 * graphs::TWPSection::kMaxAxes;
     std::vector<UnitGroup> groups;
     for (int c = 1; c < test.ChannelCount(); ++c) {
         if (!holdsNumbers(test.Channel(c)))
@@ -39,15 +43,24 @@ std::vector<UnitGroup> groupByUnit(const testdata::TdataProva& test) {
             static_cast<std::size_t>(c) < test.ChannelUnits.size() ? test.ChannelUnits[static_cast<std::size_t>(c)] : "";
         auto group = std::find_if(groups.begin(), groups.end(), [&](const UnitGroup& g) { return g.unit == unit; });
         if (group == groups.end()) {
-            if (groups.size() == kMaxGroups)
-                continue;
             groups.push_back({unit, {}});
             group = groups.end() - 1;
         }
-        if (group->channels.size() < kMaxChannelsPerGroup)
-            group->channels.push_back(c);
+        group->channels.push_back(c);
     }
     return groups;
+}
+
+// The channels of each section: the unit groups in order, shared out over
+// at most kMaxSections sections, neighbouring units together.
+std::vector<std::vector<int>> sectionChannels(const std::vector<UnitGroup>& groups) {
+    const std::size_t sectionCount = std::min(groups.size(), kMaxSections);
+    std::vector<std::vector<int>> sections(sectionCount);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<int>& channels = sections[g * sectionCount / groups.size()];
+        channels.insert(channels.end(), groups[g].channels.begin(), groups[g].channels.end());
+    }
+    return sections;
 }
 
 void addAxis(graphs::TWPGraph& graph, graphs::TWPSection& section, int channel, std::size_t colourIndex,
@@ -86,21 +99,21 @@ void MakeFirstLookPage(TWPPage& page, const testdata::TDatabuffer& data, const s
     graph.Legend.Visible = true;
     if (data.TestCount() == 0)
         return;
-    const std::vector<UnitGroup> groups = groupByUnit(data.Test(0));
-    if (groups.empty())
+    const std::vector<std::vector<int>> sections = sectionChannels(groupByUnit(data.Test(0)));
+    if (sections.empty())
         return;
 
     graph.ClearSide(graph.LeftSide);
     graph.ClearSide(graph.RightSide);
     constexpr std::size_t kAxesPerSide = graphs::TWPSection::kMaxAxes;
-    const bool useRightSide = std::any_of(groups.begin(), groups.end(),
-                                          [](const UnitGroup& g) { return g.channels.size() > kAxesPerSide; });
+    const bool useRightSide = std::any_of(sections.begin(), sections.end(),
+                                          [](const std::vector<int>& s) { return s.size() > kAxesPerSide; });
     const bool severalTests = data.TestCount() > 1;
-    const std::int32_t size = 100 / static_cast<std::int32_t>(groups.size());
+    const std::int32_t size = 100 / static_cast<std::int32_t>(sections.size());
     std::size_t colour = 0;
     std::size_t leftColumns = 1;
     std::size_t rightColumns = 0;
-    for (const UnitGroup& group : groups) {
+    for (const std::vector<int>& channels : sections) {
         graphs::TWPSection& left = *graph.LeftSide.AddSection();
         left.Size = size;
         graphs::TWPSection* right = nullptr;
@@ -108,9 +121,10 @@ void MakeFirstLookPage(TWPPage& page, const testdata::TDatabuffer& data, const s
             right = graph.RightSide.AddSection();
             right->Size = size;
         }
-        for (std::size_t i = 0; i < group.channels.size(); ++i) {
+        // Eight axes on the left, eight more on the right; the rest is left out.
+        for (std::size_t i = 0; i < channels.size() && i < 2 * kAxesPerSide; ++i) {
             graphs::TWPSection& section = i < kAxesPerSide ? left : *right;
-            addAxis(graph, section, group.channels[i], colour++, severalTests);
+            addAxis(graph, section, channels[i], colour++, severalTests);
         }
         leftColumns = std::max<std::size_t>(leftColumns, left.AxisCount());
         if (right)
@@ -118,11 +132,11 @@ void MakeFirstLookPage(TWPPage& page, const testdata::TDatabuffer& data, const s
     }
     graph.RebuildSeries();
     // The plot takes what the axis columns leave.
-    graph.ZonegraphL = std::min<std::int32_t>(400, kAxisColumnPerMille * static_cast<std::int32_t>(leftColumns));
-    graph.ZonegraphR = rightColumns == 0
-                           ? 970
-                           : 1000 - std::min<std::int32_t>(400, kAxisColumnPerMille *
-                                                                    static_cast<std::int32_t>(rightColumns));
+    const auto axisZone = [](std::size_t columns) {
+        return std::min<std::int32_t>(kMaxAxisZonePerMille, kAxisColumnPerMille * static_cast<std::int32_t>(columns));
+    };
+    graph.ZonegraphL = axisZone(leftColumns);
+    graph.ZonegraphR = rightColumns == 0 ? 970 : 1000 - axisZone(rightColumns);
 }
 
 } // namespace kvx::documents

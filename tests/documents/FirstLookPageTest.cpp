@@ -87,7 +87,7 @@ TEST(FirstLookPage, ShowsTheNumericChannelsOverChannelZeroOneSectionPerUnit) {
     EXPECT_GE(graph.ZonegraphR, 950);
 }
 
-TEST(FirstLookPage, KeepsToTheCapsOfSidesAndSections) {
+TEST(FirstLookPage, SharesSectionsBeyondFiveUnitsAndKeepsToEightAxesASide) {
     // Channel 0, twenty channels in volts, then ten in units of their own.
     std::vector<ChannelSpec> channels = {{"t", "s", {"0", "1"}}};
     for (int i = 0; i < 20; ++i)
@@ -101,26 +101,32 @@ TEST(FirstLookPage, KeepsToTheCapsOfSidesAndSections) {
     MakeFirstLookPage(page, document.DocTestSet, "a.txt  b.txt");
 
     const graphs::TWPGraph& graph = *page.Graph();
-    // Eight sections: volts, then the first seven other units; volts take
-    // eight axes on the left and eight on the right, the rest is left out.
-    const Sections left = channelsOf(graph.LeftSide);
-    const Sections right = channelsOf(graph.RightSide);
-    ASSERT_EQ(left.size(), 8u);
-    ASSERT_EQ(right.size(), 8u);
-    EXPECT_EQ(left[0], (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(right[0], (std::vector<std::int32_t>{9, 10, 11, 12, 13, 14, 15, 16}));
-    for (std::size_t s = 1; s < 8; ++s) {
-        SCOPED_TRACE(s);
-        EXPECT_EQ(left[s], std::vector<std::int32_t>{static_cast<std::int32_t>(20 + s)});
-        EXPECT_TRUE(right[s].empty());
-        EXPECT_EQ(graph.LeftSide.Section(static_cast<int>(s)).Size, 12);
-        EXPECT_EQ(graph.RightSide.Section(static_cast<int>(s)).Size, 12);
+    // Eleven units in five sections, neighbours together: volts with u0 and
+    // u1 (eight axes on the left, eight on the right, the rest left out),
+    // then two units a section.
+    EXPECT_EQ(channelsOf(graph.LeftSide), (Sections{{1, 2, 3, 4, 5, 6, 7, 8}, {23, 24}, {25, 26}, {27, 28}, {29, 30}}));
+    EXPECT_EQ(channelsOf(graph.RightSide), (Sections{{9, 10, 11, 12, 13, 14, 15, 16}, {}, {}, {}, {}}));
+    for (int s = 0; s < 5; ++s) {
+        EXPECT_EQ(graph.LeftSide.Section(s).Size, 20);
+        EXPECT_EQ(graph.RightSide.Section(s).Size, 20);
     }
-    EXPECT_EQ(graph.Series.size(), 23u);
+    EXPECT_EQ(graph.Series.size(), 24u);
     // Two tests: their curves take the typing table's looks, which the legend shows.
     for (const graphs::TAsse* axis : graph.YAxes())
         EXPECT_FALSE(axis->usa_attributi_asse);
-    EXPECT_LT(graph.ZonegraphL, graph.ZonegraphR);
+    EXPECT_LE(graph.ZonegraphL, 300);
+    EXPECT_GE(graph.ZonegraphR, 700);
+
+    // Seven units of one channel each.
+    std::vector<ChannelSpec> seven = {{"t", "s", {"0"}}};
+    for (int i = 0; i < 7; ++i)
+        seven.push_back({"X" + std::to_string(i), "u" + std::to_string(i), {"1"}});
+    DocumentModel other;
+    addTest(other.DocTestSet, seven);
+    TWPPage& otherPage = other.AppendPage();
+    MakeFirstLookPage(otherPage, other.DocTestSet, "c.txt");
+    EXPECT_EQ(channelsOf(otherPage.Graph()->LeftSide), (Sections{{1, 2}, {3}, {4, 5}, {6}, {7}}));
+    EXPECT_EQ(otherPage.Graph()->RightSide.SectionCount(), 0);
 }
 
 TEST(FirstLookPage, WithoutAChannelToShowKeepsTheAxesOfANewGraph) {
