@@ -55,18 +55,19 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
     return bytes;
 }
 
-// The loader's byte counts shown as a percentage of the file being loaded.
-class LoadingPercent : public testdata::ProgressSink {
+// The loader's byte counts shown as a percentage of the file being loaded,
+// after a label with the file's path.
+class LoadingPercent {
 public:
     explicit LoadingPercent(Progress& progress) : m_progress(progress) {}
-    void setMaximum(std::int64_t bytes) override {
-        m_maximum = bytes;
-        m_done = 0;
-        m_shown = -1;
-    }
-    void advance(std::int64_t bytes) override {
-        m_done += bytes;
-        const int percent = m_maximum > 0 ? static_cast<int>(std::min<std::int64_t>(100, m_done * 100 / m_maximum)) : 0;
+    void operator()(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+        if (path != m_path) {
+            m_path = path;
+            m_shown = -1;
+            m_progress.ShowProgress("Prova: " + path, 100);
+        }
+        const int percent =
+            totalBytes > 0 ? static_cast<int>(std::min<std::int64_t>(100, bytesRead * 100 / totalBytes)) : 0;
         if (percent != m_shown) {
             m_shown = percent;
             m_progress.StepProgress(percent);
@@ -75,8 +76,7 @@ public:
 
 private:
     Progress& m_progress;
-    std::int64_t m_maximum = 0;
-    std::int64_t m_done = 0;
+    std::string m_path;
     int m_shown = -1;
 };
 
@@ -244,11 +244,15 @@ LoadedTests Application::loadTests(const std::vector<std::string>& paths, Progre
     if (progress != nullptr)
         percent.emplace(*progress);
     for (const std::string& path : paths) {
-        if (progress != nullptr)
-            progress->ShowProgress("Prova: " + path, 100);
-        const int added = testdata::LoadTestFiles(*loaded.tests, {path}, percent ? &*percent : nullptr,
-                                                  loadingSettings());
-        loaded.testOfPath.push_back(added == 1 ? loaded.tests->TestCount() - 1 : -1);
+        testdata::ProgressFunction bytes([&](std::int64_t bytesRead, std::int64_t totalBytes) {
+            (*percent)(path, bytesRead, totalBytes);
+        });
+        testdata::TestFileLoad load =
+            testdata::LoadTestFile(*loaded.tests, path, loadingSettings(), percent ? &bytes : nullptr);
+        if (percent && load.loaded)
+            bytes.finish();
+        loaded.testOfPath.push_back(load.loaded ? loaded.tests->TestCount() - 1 : -1);
+        loaded.loads.push_back(std::move(load));
     }
     if (progress != nullptr)
         progress->HideProgress();
@@ -265,9 +269,8 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
     std::optional<LoadingPercent> percent;
     if (progress != nullptr) {
         percent.emplace(*progress);
-        settings.progress = &*percent;
-        settings.beforeTest = [progress](const std::string& path, int) {
-            progress->ShowProgress("Prova: " + path, 100);
+        settings.progress = [&percent](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+            (*percent)(path, bytesRead, totalBytes);
         };
     }
     result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);

@@ -49,8 +49,10 @@ struct BuildResult {
 // the files that did not load.
 struct LoadedTests {
     std::unique_ptr<testdata::TDatabuffer> tests;
-    // For each path given: the index of its test, or -1 when it did not load.
+    // For each path given: the index of its test, or -1 when it did not load,
+    // and how its loading ended (why it did not load, what looked wrong).
     std::vector<int> testOfPath;
+    std::vector<testdata::TestFileLoad> loads;
 };
 
 // The sheets of a document print and the print jobs they go out in (a new

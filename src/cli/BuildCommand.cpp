@@ -38,8 +38,10 @@ const char* sourceText(documents::LayoutSource source) {
 
 bool reportBuild(const application::BuildResult& built, const char* command, const char* partialWhat,
                  std::ostream& err) {
-    for (const auto& notLoaded : built.outcome.testsNotLoaded)
-        err << command << ": cannot load test file " << testNotLoadedText(notLoaded) << "\n";
+    for (const testdata::LoadWarning& warning : built.outcome.warnings)
+        err << command << ": warning: " << warning.path << ": " << warning.message() << "\n";
+    for (const documents::TestNotLoaded& notLoaded : built.outcome.testsNotLoaded)
+        err << command << ": cannot load test file " << notLoaded.path << ": " << notLoaded.reason << "\n";
     if (!built.outcome.testsNotLoaded.empty()) {
         err << command << ": " << (built.outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
             << "; nothing written\n";

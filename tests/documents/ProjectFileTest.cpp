@@ -209,6 +209,30 @@ TEST_F(ProjectFile, DamagedTypingTableFallsBackToTheDefaults) {
     EXPECT_EQ(graphs::CurrentTypingTable(), graphs::TypingTable::Defaults());
 }
 
+TEST_F(ProjectFile, BuildReportsWarningsAndProgressPerTest) {
+    DocumentModel document;
+    BuildSettings settings;
+    std::vector<std::string> progressPaths;
+    std::int64_t lastRead = -1;
+    std::int64_t lastTotal = -1;
+    settings.progress = [&](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+        if (progressPaths.empty() || progressPaths.back() != path)
+            progressPaths.push_back(path);
+        lastRead = bytesRead;
+        lastTotal = totalBytes;
+    };
+    const std::vector<std::string> tests = {testFile("no_data_rows.txt"), KVX_TEST_DATA, testFile("prova1.txt")};
+    const BuildOutcome outcome = BuildDocument(document, "", tests, settings);
+    EXPECT_EQ(outcome.testsLoaded, 2);
+    EXPECT_EQ(outcome.testsNotLoaded, (std::vector<TestNotLoaded>{{KVX_TEST_DATA, "is a directory"}}));
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    EXPECT_EQ(outcome.warnings[0].path, tests[0]);
+    EXPECT_EQ(outcome.warnings[0].kind, testdata::LoadWarning::Kind::NoChannels);
+    EXPECT_EQ(progressPaths, (std::vector<std::string>{tests[0], tests[2]}));
+    EXPECT_EQ(lastRead, static_cast<std::int64_t>(std::filesystem::file_size(tests[2])));
+    EXPECT_EQ(lastTotal, lastRead);
+}
+
 TEST_F(ProjectFile, ImportAppendsThePagesAndSelectsTheFirst) {
     DocumentModel source;
     fillSampleProject(source);
@@ -308,6 +332,15 @@ TEST_F(ProjectFile, BuildUsesTheProjectThenTheDefaultProjectThenOneGraphPage) {
         EXPECT_EQ(document.PageBox.CurrentIndex, 0);
         EXPECT_EQ(document.PageBox.PageAt(0)->pagename, c.firstPage);
         EXPECT_EQ(document.PageBox.PageAt(0)->PAGEKIND, c.kind);
+        if (c.source == LayoutSource::EmptyGraphPage) {
+            // The first look: Pressione, Portata, Temperatura olio, Coppia
+            // and Velocità over Tempo, one unit each; "Fase" holds no number.
+            const graphs::TWPGraph& graph = *document.PageBox.PageAt(0)->Graph();
+            EXPECT_EQ(graph.LeftSide.SectionCount(), 5);
+            EXPECT_EQ(graph.Series.size(), 5u);
+            EXPECT_EQ(document.PageBox.PageAt(0)->Header().GetCell(0, 0)->text.lines(),
+                      std::vector<std::string>{"prova1.txt  prova2.txt"});
+        }
     }
 }
 
@@ -317,7 +350,7 @@ TEST_F(ProjectFile, BuildStartsFromTheDefaultTypingTableAndSkipsUnloadableTests)
     const BuildOutcome outcome =
         BuildDocument(document, "", {pathOf("missing.txt"), testFile("prova1.txt")}, BuildSettings{});
     EXPECT_EQ(outcome.testsLoaded, 1);
-    EXPECT_EQ(outcome.testsNotLoaded, std::vector<std::string>{pathOf("missing.txt")});
+    EXPECT_EQ(outcome.testsNotLoaded, (std::vector<TestNotLoaded>{{pathOf("missing.txt"), "no such file"}}));
     EXPECT_EQ(document.DocTestSet.TestFiles.size(), 2u);
     EXPECT_EQ(graphs::CurrentTypingTable(), graphs::TypingTable::Defaults());
 }
