@@ -297,8 +297,13 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    if (!settingsPath.empty())
+    if (!settingsPath.empty()) {
         shell::LoadSettings(settingsPath, settings);
+    } else {
+        // Without a settings record, tests load as build and render load
+        // them: the test file names its own header row.
+        settings.LoadingType = 1;
+    }
     if (!port) {
         const std::int64_t stored = settings.ServerPort < 0 ? -static_cast<std::int64_t>(settings.ServerPort)
                                                             : settings.ServerPort;
