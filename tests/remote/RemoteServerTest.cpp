@@ -17,6 +17,13 @@ namespace {
 
 const std::string kErr1 = "ERR\x02" "1\x03\r\n";
 
+int acceptances(const std::string& replies) {
+    int count = 0;
+    for (std::size_t at = 0; (at = replies.find("KVX\x02" "1\x03\r\n", at)) != std::string::npos; at += 7)
+        ++count;
+    return count;
+}
+
 // A server on a free loopback port over a fake host, its jobs run on a
 // thread of the fixture.
 class RemoteServerTest : public ::testing::Test {
@@ -155,20 +162,22 @@ TEST_F(RemoteServerTest, ConcurrentClientsDoNotMixTheirRequests) {
                     std::this_thread::yield();
                 }
             }
-            received[static_cast<std::size_t>(i)] = client.receiveReplies(5);
+            // Empty reads may come between the replies when a client is
+            // slow, so read until five acceptances or the time is up.
+            std::string& replies = received[static_cast<std::size_t>(i)];
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (acceptances(replies) < 5 && std::chrono::steady_clock::now() < deadline)
+                replies += client.receiveReplies(1, std::chrono::milliseconds(500));
         });
     }
     for (std::thread& client : clients)
         client.join();
-    for (const std::string& replies : received) {
-        // Empty reads may come between the replies when a client is slow.
-        std::string accepted;
-        for (std::size_t at = 0; (at = replies.find("KVX\x02" "1\x03\r\n", at)) != std::string::npos; at += 7)
-            accepted += "+";
-        EXPECT_EQ(accepted.size(), 5u) << replies;
-    }
-    ASSERT_TRUE(jobs->waitUntilIdle(std::chrono::seconds(5)));
-    const std::vector<std::string> calls = host.recordedCalls();
+    for (const std::string& replies : received)
+        EXPECT_EQ(acceptances(replies), 5) << replies;
+    // Each job is handed over just after its reply has gone out.
+    std::vector<std::string> calls;
+    for (int attempt = 0; attempt < 250 && (calls = host.recordedCalls()).size() < 80; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(calls.size(), 80u);
     for (int i = 0; i < 16; ++i) {
         const std::string call = "build /t/test" + std::to_string(i) + ".txt /p/pompa.CPF /t/test" +
