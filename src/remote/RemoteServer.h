@@ -39,6 +39,9 @@ public:
     // Binds and starts accepting; an error says why it could not.
     base::Result<void> start();
     // Closes the listener and every connection and waits for their threads.
+    // A connection waiting to hand a job to a full job runner ends only when
+    // the runner runs or has been stopped, so stop the runner first when it
+    // no longer runs.
     void stop();
     // The port bound, once started.
     std::uint16_t port() const { return m_port; }
