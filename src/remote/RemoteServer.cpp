@@ -139,6 +139,8 @@ void RemoteServer::stop() {
 }
 
 void RemoteServer::acceptLoop() {
+    auto lastRefusalTrace = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    long refusedSinceTrace = 0;
     while (!m_stopping) {
         pollfd waits[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) {
@@ -165,8 +167,16 @@ void RemoteServer::acceptLoop() {
             std::lock_guard lock(m_mutex);
             if (static_cast<int>(m_connectionFds.size()) >= m_options.maxConnections) {
                 ::close(fd);
-                m_host.trace(shell::kTraceError, "connection refused (" + std::to_string(m_options.maxConnections) +
-                                                     " served at once): " + peer);
+                // A flood of connections writes one entry a second, not one each.
+                ++refusedSinceTrace;
+                const auto now = std::chrono::steady_clock::now();
+                if (now - lastRefusalTrace >= std::chrono::seconds(1)) {
+                    m_host.trace(shell::kTraceError,
+                                 std::to_string(refusedSinceTrace) + " connection(s) refused (" +
+                                     std::to_string(m_options.maxConnections) + " served at once), the last: " + peer);
+                    refusedSinceTrace = 0;
+                    lastRefusalTrace = now;
+                }
                 continue;
             }
             m_connectionFds.insert(fd);
