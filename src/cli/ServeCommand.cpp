@@ -1,8 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
-#include "documents/DocumentBuilder.h"
-#include "documents/DocumentFile.h"
+#include "application/Application.h"
 #include "documents/Sheets.h"
 
 #include "base/NumberText.h"
@@ -13,16 +12,11 @@
 #include "render/PrinterCatalog.h"
 #include "render/RenderSetup.h"
 #include "render/SheetWriter.h"
-#include "shell/InstallLayout.h"
-#include "shell/SettingsRecord.h"
+#include "shell/FileHelpers.h"
 #include "shell/TraceLog.h"
 
-#include <algorithm>
-#include <cctype>
 #include <csignal>
-#include <dirent.h>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -35,53 +29,39 @@ namespace kvx::cli {
 namespace {
 
 constexpr const char* kServeUsage =
-    "usage: kvxreader serve [--port N] [--settings FILE] [--install-root DIR] [--loopback-only]\n"
-    "                       [--max-connections N] [--decimal-separator C]\n";
+    "usage: kvxreader serve [--port N] [--install-root DIR] [--loopback-only] [--max-connections N]\n"
+    "                       [--settings FILE] [--header-row N] [--decimal-separator C]\n";
 
 constexpr const char* kServeHelp =
     "Runs the remote command server without a display until it is stopped\n"
     "(SIGINT or SIGTERM). Clients send \"CFG\", \"KVX\", \"PDF\", \"OPN\" and \"PRN\" requests\n"
     "framed with STX and ETX; see the README.\n"
     "  --port N             TCP port (default: ServerPort of the settings; 0 takes a free port)\n"
-    "  --settings FILE      settings record to use (default: System/impostazioni.set of the install)\n"
     "  --install-root DIR   install whose Configurazioni folder \"CFG\" lists (default: the\n"
     "                       program's install)\n"
     "  --loopback-only      accept connections on 127.0.0.1 only (default: every local address)\n"
     "  --max-connections N  connections served at once, more are closed (default 32)\n"
-    "The first line printed is \"serving on port N\".\n";
+    "The first line printed is \"serving on port N\".\n"
+    "\n";
 
-bool hasProjectExtension(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    std::string extension = name.substr(name.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return extension == ".CPF";
-}
-
-// The remote jobs of the headless program: documents are built and drawn
-// as the build and render commands do, on the thread that runs the jobs
-// (the main thread, where the drawing system lives).
+// The remote jobs of the headless program, run by the application layer on
+// the thread that runs the jobs (the main thread, which owns the
+// application and the drawing system). The connection threads use only what
+// was copied at start-up and the file system.
 class ServeHost : public remote::RemoteHost {
 public:
-    ServeHost(std::string installRoot, shell::SettingsRecord settings, std::ostream& err)
-        : m_installRoot(std::move(installRoot)), m_settings(std::move(settings)), m_err(err) {}
+    ServeHost(application::Application& app, std::ostream& err)
+        : m_app(app),
+          m_projectsFolder(app.projectsFolder() + "/"),
+          m_remotePrinter(app.settings().RemotePrinter),
+          m_remoteOutputFile(app.settings().RemoteOutputFile),
+          m_err(err) {}
 
-    std::string projectsFolder() override {
-        return m_installRoot + std::string(shell::kConfigurationsFolderName) + "/";
-    }
+    std::string projectsFolder() override { return m_projectsFolder; }
 
     std::vector<std::string> listProjects() override {
         std::vector<std::string> names;
-        DIR* folder = ::opendir(projectsFolder().c_str());
-        if (folder == nullptr)
-            return names;
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (hasProjectExtension(name))
-                names.push_back(name);
-        }
-        ::closedir(folder);
+        shell::ListFilesByMask(names, m_projectsFolder + "*.CPF");
         return names;
     }
 
@@ -90,20 +70,18 @@ public:
         return std::filesystem::is_regular_file(path, error);
     }
 
-    std::string remotePrinter() override { return m_settings.RemotePrinter; }
-    std::string remoteOutputFile() override { return m_settings.RemoteOutputFile; }
+    std::string remotePrinter() override { return m_remotePrinter; }
+    std::string remoteOutputFile() override { return m_remoteOutputFile; }
     bool isDirectPdfPrinter(const std::string& name) override {
         return name.empty() || name == pageframework::kBuiltInPdfPrinterName;
     }
 
     base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
                                      const std::string& documentPath) override {
-        base::Result<std::unique_ptr<documents::DocumentModel>> document = build(testPath, projectPath);
+        base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
         if (!document)
             return document.error();
-        if (!documents::WriteDocument(**document, documentPath))
-            return base::Error{"cannot write " + documentPath, 0};
-        return {};
+        return m_app.saveDocument(**document, documentPath, {testPath, projectPath});
     }
 
     base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
@@ -139,23 +117,19 @@ public:
         const std::string printer = render::defaultPrinterName();
         if (printer == pageframework::kBuiltInPdfPrinterName)
             return base::Error{"no print queue to print on", 0};
-        base::Result<std::unique_ptr<documents::DocumentModel>> document = build(testPath, projectPath);
-        if (!document)
-            return document.error();
-        const std::string title = documents::PrintJobTitle((*document)->DocTestSet.TestFiles,
-                                                           documents::PrintKind::Document,
-                                                           std::chrono::system_clock::now());
         const std::string pdf = temporaryPdfPath();
-        base::Result<void> drawn = drawSheets(**document, printer, pdf);
+        base::Result<void> drawn = drawPdf(testPath, projectPath, printer, pdf);
         if (!drawn)
             return drawn;
-        base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printer, title);
+        base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printer, m_lastTitle);
         std::error_code error;
         std::filesystem::remove(pdf, error);
         return sent;
     }
 
     void trace(std::string_view tag, std::string_view value) override {
+        // The trace log takes entries from any thread (Application::trace
+        // writes the same entry, on the application's thread only).
         shell::TraceLog(tag, value);
         std::lock_guard lock(m_errMutex);
         m_err << "serve: " << tag << value << std::endl;
@@ -164,40 +138,39 @@ public:
 private:
     // The document of one test through a project, as a new document window
     // fills itself. A test that does not load is an error.
-    base::Result<std::unique_ptr<documents::DocumentModel>> build(const std::string& testPath,
-                                                                   const std::string& projectPath) {
-        documents::BuildSettings settings;
-        settings.loading.LoadingType = m_settings.LoadingType;
-        settings.loading.HeaderRow = m_settings.HeaderRow;
-        const std::string defaultProject = m_installRoot + std::string(shell::kSystemFolderName) + "/defcfg.set";
-        if (fileExists(defaultProject))
-            settings.defaultProjectPath = defaultProject;
-        auto document = std::make_unique<documents::DocumentModel>();
-        const documents::BuildOutcome outcome = documents::BuildDocument(*document, projectPath, {testPath}, settings);
-        if (outcome.testsLoaded == 0)
+    base::Result<std::unique_ptr<application::Document>> build(const std::string& testPath,
+                                                                const std::string& projectPath) {
+        application::BuildResult built = m_app.buildDocument({testPath}, projectPath);
+        if (!built.document || !built.outcome.testsNotLoaded.empty())
             return base::Error{"the test does not load", 0};
-        if (!outcome.projectRead.ok())
-            trace(shell::kTraceError, "project " + outcome.projectPath + " read in part: " +
-                                          outcome.projectRead.error().message);
-        return document;
-    }
-
-    base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
-                               const std::string& printerName, const std::string& pdfPath) {
-        base::Result<std::unique_ptr<documents::DocumentModel>> document = build(testPath, projectPath);
-        if (!document)
-            return document.error();
-        return drawSheets(**document, printerName, pdfPath);
+        if (!built.outcome.projectRead.ok())
+            trace(shell::kTraceError, "project " + built.outcome.projectPath + " read in part: " +
+                                          built.outcome.projectRead.error().message);
+        return std::move(built.document);
     }
 
     // Every sheet of every page, laid out for the printer, as one PDF file.
-    base::Result<void> drawSheets(documents::DocumentModel& document, const std::string& printerName,
-                                  const std::string& pdfPath) {
+    // The printer is selected for the job and the one before it selected
+    // again afterwards.
+    base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
+                               const std::string& printerName, const std::string& pdfPath) {
         const base::Result<pageframework::PrinterProfile> printer = render::findPrinter(printerName);
         if (!printer)
             return printer.error();
+        const pageframework::PrinterProfile remembered = m_app.printer();
+        m_app.selectPrinter(*printer);
+        base::Result<void> drawn = drawSelected(testPath, projectPath, pdfPath);
+        m_app.selectPrinter(remembered);
+        return drawn;
+    }
+
+    base::Result<void> drawSelected(const std::string& testPath, const std::string& projectPath,
+                                    const std::string& pdfPath) {
+        base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
+        if (!document)
+            return document.error();
         const std::vector<documents::PageSheet> pageSheets =
-            documents::RenderDocumentSheets(document.PageBox, *printer, render::sharedTextMetrics());
+            m_app.renderSheets(**document, render::sharedTextMetrics());
         if (pageSheets.empty())
             return base::Error{"the document has no page that prints", 0};
         std::vector<render::Sheet> sheets;
@@ -206,8 +179,9 @@ private:
             sheets.push_back({sheet.content, sheet.printer});
         render::OutputOptions options;
         options.format = render::OutputFormat::Pdf;
-        options.title = documents::PrintJobTitle(document.DocTestSet.TestFiles, documents::PrintKind::Document,
-                                                 std::chrono::system_clock::now());
+        options.title = documents::PrintJobTitle((*document)->model().DocTestSet.TestFiles,
+                                                 documents::PrintKind::Document, std::chrono::system_clock::now());
+        m_lastTitle = options.title;
         const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdfPath, options);
         if (!written)
             return written.error();
@@ -222,33 +196,36 @@ private:
             .string();
     }
 
-    const std::string m_installRoot;
-    const shell::SettingsRecord m_settings;
+    application::Application& m_app;
+    const std::string m_projectsFolder;
+    const std::string m_remotePrinter;
+    const std::string m_remoteOutputFile;
     std::ostream& m_err;
     std::mutex m_errMutex;
+    std::string m_lastTitle;
     unsigned m_printCount = 0;
 };
 
 } // namespace
 
 int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kServeUsage << "\n" << kServeHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kServeUsage;
         return 2;
     }
     std::optional<std::int32_t> port;
-    std::string settingsPath;
     std::string installRoot;
     remote::ServerOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
         const std::string option = args[i];
-        if (option == "--help" || option == "-h") {
-            out << kServeUsage << "\n" << kServeHelp;
-            return 0;
-        }
         if (takeValue(args, i, "--port", value, missing)) {
             std::int32_t number = 0;
             if (!missing && (!base::parseInteger(value, number) || number < 0 || number > 65535)) {
@@ -256,8 +233,6 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
                 return 2;
             }
             port = number;
-        } else if (takeValue(args, i, "--settings", value, missing)) {
-            settingsPath = value;
         } else if (takeValue(args, i, "--install-root", value, missing)) {
             installRoot = value;
         } else if (takeValue(args, i, "--max-connections", value, missing)) {
@@ -278,40 +253,37 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
+    std::error_code error;
+    if (!common.settingsPath.empty() && !std::filesystem::is_regular_file(common.settingsPath, error)) {
+        err << "serve: settings file " << common.settingsPath << " not found\n";
+        return 1;
+    }
+    if (!installRoot.empty() && !std::filesystem::is_directory(installRoot, error)) {
+        err << "serve: install folder " << installRoot << " not found\n";
+        return 1;
+    }
 
-    if (installRoot.empty()) {
-        installRoot = shell::locateInstallRoot(shell::ProgramPath()).root;
-    } else if (installRoot.back() != '/') {
-        installRoot += '/';
-    }
-    shell::SettingsRecord settings = shell::SettingsRecord::startUpDefaults();
-    if (settingsPath.empty()) {
-        settingsPath = installRoot + std::string(shell::kSystemFolderName) + "/impostazioni.set";
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(settingsPath, error))
-            settingsPath.clear();
-    } else {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(settingsPath, error)) {
-            err << "serve: settings file " << settingsPath << " not found\n";
-            return 1;
-        }
-    }
-    if (!settingsPath.empty()) {
-        shell::LoadSettings(settingsPath, settings);
-    } else {
-        // Without a settings record, tests load as build and render load
-        // them: the test file names its own header row.
-        settings.LoadingType = 1;
-    }
+    // Another install is named by a program path inside its "bin" folder.
+    application::StartOptions start;
+    start.settingsPath = common.settingsPath;
+    if (!installRoot.empty())
+        start.programPath = (std::filesystem::path(installRoot) / "bin" / "kvxreader").string();
+    application::Application app(start);
+    for (const std::string& notice : app.notices())
+        err << "kvxreader: " << notice << "\n";
+    if (common.loading)
+        app.overrideLoading(*common.loading);
+    if (common.decimalSeparator)
+        app.setDecimalSeparator(*common.decimalSeparator);
+
     if (!port) {
-        const std::int64_t stored = settings.ServerPort < 0 ? -static_cast<std::int64_t>(settings.ServerPort)
-                                                            : settings.ServerPort;
-        if (stored < 1 || stored > 65535) {
-            err << "serve: no port: the settings hold ServerPort " << settings.ServerPort << "; give --port N\n";
+        const std::int32_t stored = app.settings().ServerPort;
+        const std::int64_t absolute = stored < 0 ? -static_cast<std::int64_t>(stored) : stored;
+        if (absolute < 1 || absolute > 65535) {
+            err << "serve: no port: the settings hold ServerPort " << stored << "; give --port N\n";
             return 2;
         }
-        port = static_cast<std::int32_t>(stored);
+        port = static_cast<std::int32_t>(absolute);
     }
     options.port = static_cast<std::uint16_t>(*port);
 
@@ -327,7 +299,7 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ServeHost host(installRoot, settings, err);
+    ServeHost host(app, err);
     remote::CommandHandler handler(host);
     remote::JobRunner jobs(host);
     remote::RemoteServer server(handler, jobs, host, options);

@@ -62,8 +62,10 @@ bool waitForFile(const fs::path& path, std::chrono::seconds timeout) {
 class ServeProcess {
 public:
     ServeProcess(const fs::path& installRoot, const std::string& settingsPath) {
+        // The install has no settings record of its own, which would load
+        // tests on header row 0 as a fresh desktop install does.
         std::vector<std::string> arguments = {KVX_EXECUTABLE, "serve", "--port", "0", "--loopback-only",
-                                              "--install-root", installRoot.string()};
+                                              "--install-root", installRoot.string(), "--header-row", "auto"};
         if (!settingsPath.empty()) {
             arguments.push_back("--settings");
             arguments.push_back(settingsPath);
@@ -184,9 +186,18 @@ TEST_F(ServeCommandTest, AnswersEveryCommandOverARealSocket) {
     const fs::path document = folder / "prova1.KVX";
     ASSERT_TRUE(waitForFile(output, std::chrono::seconds(30)));
     ASSERT_TRUE(waitForFile(document, std::chrono::seconds(30)));
-    const std::string dump = runAndRead("'" + std::string(KVX_EXECUTABLE) + "' dump '" + document.string() + "'");
-    EXPECT_NE(dump.find("format: document"), std::string::npos);
-    EXPECT_NE(dump.find("prova1.txt"), std::string::npos);
+    // The document is the one "build" makes of the same test and project.
+    const std::string built = (folder / "built.KVX").string();
+    runAndRead("'" + std::string(KVX_EXECUTABLE) + "' build '" + test + "' --project '" + project + "' -o '" + built +
+               "' >/dev/null 2>&1");
+    const auto dumpBody = [](const std::string& path) {
+        const std::string dump = runAndRead("'" + std::string(KVX_EXECUTABLE) + "' dump '" + path + "'");
+        const std::size_t format = dump.find("\nformat: document");
+        return format == std::string::npos ? std::string() : dump.substr(format);
+    };
+    const std::string served = dumpBody(document.string());
+    EXPECT_NE(served.find("channel 0: \"Tempo\""), std::string::npos) << served.substr(0, 2000);
+    EXPECT_EQ(served, dumpBody(built));
     if (const int pages = pdfPageCount(output); pages >= 0) {
         EXPECT_EQ(pages, renderedPageCount());
     }
