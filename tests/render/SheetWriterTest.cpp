@@ -204,6 +204,7 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
     ASSERT_FALSE(readOnly.ok());
     EXPECT_NE(readOnly.error().message.find("read-only"), std::string::npos) << readOnly.error().message;
     EXPECT_EQ(readText(path("keep.png")), "old");
+    std::filesystem::permissions(path("keep.png"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // A writable path replaces the old file.
     const auto replaced = writeSheets({&good, 1}, path("keep.png"), png);
