@@ -36,6 +36,21 @@ constexpr const char* kUsage =
     "      resolution (default 150). Pages are laid out for --printer NAME, a CUPS\n"
     "      queue, or the built-in \"PDF\" printer (A4, 600 dpi, all printable),\n"
     "      the default. --pages picks document pages, counted from 1.\n"
+    "  kvxreader convert SOURCE... [--recursive] [--mask M]... --project FILE.CPF\n"
+    "                    [--keep-extension]\n"
+    "  kvxreader convert SOURCE... [--recursive] [--mask M]... --insert-at A --line TEXT...\n"
+    "                    [--no-raise-header-count] [--new-root DIR]\n"
+    "      Convert test files and folders: one .KVX document per test through a\n"
+    "      project, or fixed lines inserted before line A of every test (over the\n"
+    "      test, or below DIR). Skipped files are listed after the run.\n"
+    "  kvxreader normalize TESTFILE --channel C... [--degree D] [--points N] -o OUT\n"
+    "      Fit the chosen channels over the first one (X) with a polynomial of\n"
+    "      degree D (2 to 7, default 2) and write N points (default 200) as OUT.NRM.\n"
+    "  kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
+    "      Load test files through a loading model and print them as info does, or\n"
+    "      build a document from them.\n"
+    "  kvxreader convert|normalize|load --help\n"
+    "      The options of one command.\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files are loaded in automatic mode (line 1 gives the line of the channel\n"
@@ -67,6 +82,12 @@ int main(int argc, char** argv) {
         return kvx::cli::runDump(args, std::cout, std::cerr);
     if (command == "render")
         return kvx::cli::runRender(args, std::cout, std::cerr);
+    if (command == "convert")
+        return kvx::cli::runConvert(args, std::cout, std::cerr);
+    if (command == "normalize")
+        return kvx::cli::runNormalize(args, std::cout, std::cerr);
+    if (command == "load")
+        return kvx::cli::runLoad(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";

@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
+#include "cli/TestPrinting.h"
 
 #include "base/NumberText.h"
-#include "base/TextEncoding.h"
 #include "testdata/TDatabuffer.h"
 #include "testdata/TabFileLoader.h"
 
@@ -12,25 +12,6 @@ namespace kvx::cli {
 namespace {
 
 constexpr const char* kInfoUsage = "usage: kvxreader info TESTFILE... [--header-row N] [--decimal-separator C]\n";
-
-void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
-    out << "test " << index << ": " << test.FileName << "\n";
-    out << "channels: " << test.ChannelCount() << "\n";
-    out << "rows: " << test.RowIndex.Count() << "\n";
-    out << "index\tname\tunit\tmin\tmax\n";
-    for (int c = 0; c < test.ChannelCount(); ++c) {
-        const testdata::Tdatavector& channel = test.Channel(c);
-        const std::string name =
-            static_cast<std::size_t>(c) < test.ChannelNames.size() ? test.ChannelNames[static_cast<std::size_t>(c)] : "";
-        const std::string unit =
-            static_cast<std::size_t>(c) < test.ChannelUnits.size() ? test.ChannelUnits[static_cast<std::size_t>(c)] : "";
-        out << c << "\t" << base::cp1252ToUtf8(name) << "\t" << base::cp1252ToUtf8(unit) << "\t"
-            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\n";
-    }
-    out << "header items: " << test.HeaderItems.size() << "\n";
-    for (const std::string& item : test.HeaderItems)
-        out << base::cp1252ToUtf8(item) << "\n";
-}
 
 } // namespace
 
@@ -83,7 +64,7 @@ int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         }
         if (set.TestCount() > 1)
             out << "\n";
-        printTest(set.Test(set.TestCount() - 1), set.TestCount() - 1, out);
+        printTestSummary(set.Test(set.TestCount() - 1), set.TestCount() - 1, out);
     }
     return status;
 }

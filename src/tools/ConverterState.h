@@ -17,6 +17,12 @@ inline constexpr std::int32_t kMinInsertionLine = 1;
 inline constexpr std::int32_t kMaxInsertionLine = 999999;
 inline constexpr std::size_t kMaxMaskLength = 255;
 
+inline constexpr std::string_view kNoFileToConvertMessage = "Attenzione non è stato scelto alcun file da convertire!";
+inline constexpr std::string_view kNoProjectMessage = "Attenzione non è stato scelto alcun modello di configurazione!";
+inline constexpr std::string_view kNoInsertedLineMessage = "Non è stata aggiunta alcuna riga!";
+inline constexpr std::string_view kRunFinishedMessage = "Processo terminato!";
+inline constexpr std::string_view kProgressPrefix = "Prova: ";
+
 // The page the converter runs: whole documents, or lines inserted into the tests.
 enum class ConverterPage : std::int32_t { Kvx = 0, InsertFields = 1 };
 // Where inserted-line results go: over the source file, or below a new root.

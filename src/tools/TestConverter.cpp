@@ -298,6 +298,7 @@ RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath
             break;
         }
         ++report.written;
+        report.outputs.push_back(output);
     }
     if (progress && !report.stopped)
         progress(std::string(), 100);
@@ -328,10 +329,12 @@ RunReport RunInsertion(const RunFiles& files, const InsertionOptions& options, c
                 fs::create_directories(fs::path(target).parent_path(), error);
             result = InsertLines(file, target, options);
         }
-        if (result.ok())
+        if (result.ok()) {
             ++report.written;
-        else
+            report.outputs.push_back(target);
+        } else {
             report.skipped.push_back({file, result.error().message});
+        }
         if (progress)
             progress(file, percentOf(i, files.files.size()));
     }

@@ -63,6 +63,8 @@ struct FileProblem {
 // and, when an error ended the run, the file and the reason.
 struct RunReport {
     int written = 0;
+    // The files written, in order.
+    std::vector<std::string> outputs;
     std::vector<FileProblem> skipped;
     bool stopped = false;
     FileProblem stop;
