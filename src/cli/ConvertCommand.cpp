@@ -17,8 +17,9 @@ namespace {
 constexpr const char* kConvertUsage =
     "usage: kvxreader convert SOURCE... [--recursive] [--mask M]... --project FILE.CPF [--keep-extension]\n"
     "       kvxreader convert SOURCE... [--recursive] [--mask M]... --insert-at A --line TEXT...\n"
-    "                         [--no-raise-header-count] [--new-root DIR]\n"
-    "\n"
+    "                         [--no-raise-header-count] [--new-root DIR]\n";
+
+constexpr const char* kConvertHelp =
     "SOURCE is a test file or a folder; a folder gives its files that match a mask (letter case\n"
     "ignored; every file without --mask), and those of its sub-folders with --recursive.\n"
     "The first form writes one document per test, built through the project, beside the test:\n"
@@ -26,7 +27,8 @@ constexpr const char* kConvertUsage =
     "The second form inserts the lines (in order) before line A of every test, raising the\n"
     "name-line number in line 1's first field by their count unless --no-raise-header-count;\n"
     "the result replaces the test, or goes below DIR with the test's whole path.\n"
-    "Progress goes to stderr; files that were skipped are listed after the end of the run.\n";
+    "Progress goes to stderr; files that were skipped are listed after the end of the run.\n"
+    "\n";
 
 // Prints "Prova: " with the path and the percentage, as the window's status line shows them.
 tools::RunProgress progressOn(std::ostream& err) {
@@ -52,13 +54,13 @@ int reportRun(const tools::RunReport& report, std::ostream& out, std::ostream& e
 } // namespace
 
 int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kConvertUsage << "\n" << kConvertHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    for (const std::string& arg : args)
-        if (arg == "--help" || arg == "-h") {
-            out << kConvertUsage;
-            return 0;
-        }
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kConvertUsage;
         return 2;
     }
@@ -137,6 +139,7 @@ int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err)
         return 2;
     }
 
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
     const tools::RunFiles files = tools::CollectRunFiles(state.Sources, state.IncludeSubfolders, state.Masks);
     if (insertion) {
         if (state.InsertedLines.empty()) {
@@ -163,8 +166,9 @@ int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err)
         err << "convert: project file " << state.Project << " not found\n";
         return 1;
     }
-    return reportRun(tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, progressOn(err)), out,
-                     err);
+    return reportRun(tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, app->loadingSettings(),
+                                             progressOn(err)),
+                     out, err);
 }
 
 } // namespace kvx::cli

@@ -19,24 +19,26 @@ namespace {
 
 constexpr const char* kLoadUsage =
     "usage: kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
-    "                      [--decimal-separator C]\n"
-    "\n"
+    "                      [--settings FILE] [--decimal-separator C]\n";
+
+constexpr const char* kLoadHelp =
     "Loads test files through a loading model (the positions of the name row, the unit row\n"
     "and the first value row) and prints them as kvxreader info does, or, with -o, builds a\n"
     "document from them through the project (or the install's System/defcfg.set, or one\n"
     "empty graph page) and writes it as OUT.KVX. A test the model does not fit is named with\n"
-    "the reason; the others are still loaded, and no document is written.\n";
+    "the reason; the others are still loaded, and no document is written.\n"
+    "\n";
 
 } // namespace
 
 int runLoad(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kLoadUsage << "\n" << kLoadHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    for (const std::string& arg : args)
-        if (arg == "--help" || arg == "-h") {
-            out << kLoadUsage;
-            return 0;
-        }
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kLoadUsage;
         return 2;
     }
@@ -87,6 +89,13 @@ int runLoad(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    if (!output.empty())
+        if (const std::string problem = application::outputProblem(output, paths); !problem.empty()) {
+            err << "load: cannot write " << output << ": " << problem << "\n";
+            return 1;
+        }
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+
     int failures = 0;
     std::size_t done = 0;
     // Loads one test, with its progress line; a failure is named and counted.
@@ -115,7 +124,7 @@ int runLoad(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     }
 
     if (project.empty())
-        project = defaultProjectOfThisInstall();
+        project = app->defaultProjectPath();
     documents::TDocmaster holder;
     const base::Result<void> projectRead =
         holder.Fill(project, paths, [&](testdata::TDatabuffer& set, const std::string& path) { load(set, path); });

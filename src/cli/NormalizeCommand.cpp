@@ -20,13 +20,15 @@ namespace {
 
 constexpr const char* kNormalizeUsage =
     "usage: kvxreader normalize TESTFILE --channel C... [--degree D] [--points N] -o OUT\n"
-    "                           [--header-row N] [--decimal-separator C]\n"
-    "\n"
+    "                           [--header-row N] [--settings FILE] [--decimal-separator C]\n";
+
+constexpr const char* kNormalizeHelp =
     "Fits every chosen channel with a least-squares polynomial of degree D (2 to 7, default 2)\n"
     "of the X channel, the first --channel, and writes its values at N evenly spaced X values\n"
     "(1 to 10000000, default 200, at least the number of data rows) as a normalized test.\n"
     "A channel is named by its index (from 0), its name or its caption \"name[unit]\". OUT gets\n"
-    "the extension .NRM in place of its own (risultato.txt writes risultato.NRM).\n";
+    "the extension .NRM in place of its own (risultato.txt writes risultato.NRM).\n"
+    "\n";
 
 // The channel an argument names: its index, else the first channel with that
 // name, else with that caption; -1 when none.
@@ -58,13 +60,13 @@ bool readBoundedInteger(const std::string& option, const std::string& value, int
 } // namespace
 
 int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kNormalizeUsage << "\n" << kNormalizeHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    for (const std::string& arg : args)
-        if (arg == "--help" || arg == "-h") {
-            out << kNormalizeUsage;
-            return 0;
-        }
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kNormalizeUsage;
         return 2;
     }
@@ -73,7 +75,6 @@ int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& er
     std::string output;
     int degree = tools::kMinNormalizeDegree;
     int points = tools::kDefaultNormalizedPoints;
-    testdata::LoadingSettings settings;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
@@ -89,14 +90,6 @@ int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& er
                 return 2;
         } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
             output = value;
-        } else if (takeValue(args, i, "--header-row", value, missing)) {
-            std::int32_t headerRow = 0;
-            if (!missing && !base::parseInteger(value, headerRow)) {
-                err << "normalize: --header-row takes an integer, not \"" << value << "\"\n";
-                return 2;
-            }
-            settings.LoadingType = 0;
-            settings.HeaderRow = headerRow;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             err << "normalize: unknown option \"" << args[i] << "\"\n" << kNormalizeUsage;
             return 2;
@@ -129,10 +122,12 @@ int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& er
         err << "normalize: test file " << path << " not found\n";
         return 1;
     }
-    if (std::filesystem::equivalent(path, target, error)) {
-        err << "normalize: the output " << target << " is the test file itself\n";
+    if (const std::string problem = application::outputProblem(target, {path}); !problem.empty()) {
+        err << "normalize: cannot write " << target << ": " << problem << "\n";
         return 1;
     }
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+    const testdata::LoadingSettings settings = app->loadingSettings();
 
     err << tools::kProgressPrefix << path << " 0%\n";
     testdata::TDatabuffer set;

@@ -2,6 +2,7 @@
 
 #include "tools/ReplacingFileWriter.h"
 
+#include "application/Application.h"
 #include "documents/TDocmaster.h"
 #include "pageframework/ObjectRecordDump.h"
 
@@ -263,7 +264,7 @@ base::Result<void> InsertLines(const std::string& source, const std::string& tar
 }
 
 RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath, bool keepOldExtension,
-                           const RunProgress& progress) {
+                           const testdata::LoadingSettings& loading, const RunProgress& progress) {
     RunReport report;
     report.skipped = missingAsSkipped(files);
     documents::TDocmaster holder;
@@ -274,11 +275,11 @@ RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath
         const fs::path sourcePath(file);
         const std::string output =
             (sourcePath.parent_path() / KvxOutputName(sourcePath.filename().string(), keepOldExtension)).string();
-        if (samePath(file, output)) {
-            report.skipped.push_back({file, "its document " + output + " would replace it"});
+        if (const std::string problem = application::outputProblem(output, {file}); !problem.empty()) {
+            report.skipped.push_back({file, "cannot write " + output + ": " + problem});
             continue;
         }
-        const base::Result<void> projectRead = holder.Fill(projectPath, {file});
+        const base::Result<void> projectRead = holder.Fill(projectPath, {file}, loading);
         if (!projectRead.ok()) {
             report.stopped = true;
             report.stop = {file, "reading the project " + projectPath + " stopped at " +
@@ -327,7 +328,10 @@ RunReport RunInsertion(const RunFiles& files, const InsertionOptions& options, c
         } else {
             if (!newRoot.empty())
                 fs::create_directories(fs::path(target).parent_path(), error);
-            result = InsertLines(file, target, options);
+            if (const std::string problem = application::outputProblem(target, {}); !problem.empty())
+                result = base::Error{"cannot write " + target + ": " + problem, 0};
+            else
+                result = InsertLines(file, target, options);
         }
         if (result.ok()) {
             ++report.written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "testdata/TabFileLoader.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,13 +75,14 @@ struct RunReport {
 using RunProgress = std::function<void(const std::string& path, int percent)>;
 
 // Builds one document per file from the project and writes it beside the
-// file under KvxOutputName (through a temporary name). A missing source or
-// a test that does not load is skipped; a project that cannot be read or a
-// document that cannot be written ends the run. Progress is reported
+// file under KvxOutputName (through a temporary name). A missing source, a
+// test that does not load or an output that cannot take a document (the
+// test itself, a folder, a read-only file) is skipped; a project that
+// cannot be read or a document that cannot be written ends the run. Progress is reported
 // before each file (file number times 100 divided by the count) and 100 at
 // the end.
 RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath, bool keepOldExtension,
-                           const RunProgress& progress);
+                           const testdata::LoadingSettings& loading, const RunProgress& progress);
 
 // Inserts the lines into every file: over the file itself, or below newRoot
 // when it is not empty (missing folders created). A file that fails is

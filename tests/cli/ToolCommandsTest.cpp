@@ -143,7 +143,7 @@ TEST_F(ToolCommands, NormalizeWritesTheNrmUnderEitherSeparator) {
         const CommandOutcome outcome =
             run(kvx::cli::runNormalize,
                 {path("prova-virgola.txt"), "--channel", "Tempo", "--channel", "2", "--channel", "Portata[l/min]",
-                 "--points", "5", "-o", path("risultato.txt")},
+                 "--points", "5", "-o", path("risultato.txt"), "--decimal-separator", std::string(1, separator)},
                 separator);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "Prova: " + path("prova-virgola.txt")));
@@ -174,7 +174,7 @@ TEST_F(ToolCommands, NormalizeRefusalsNameTheirCause) {
          {path("prova1.txt"), "--channel", "0", "--channel", "2", "--points", "10000001", "-o", path("r")}, 2,
          "1 to 10000000"},
         {"output is the test", {path("prova1.NRM"), "--channel", "0", "--channel", "2", "-o", path("prova1.NRM")},
-         1, "test file itself"},
+         1, "one of the input files"},
         {"missing test", {path("none.txt"), "--channel", "0", "--channel", "2", "-o", path("r")}, 1, "not found"},
         {"one channel", {path("prova1.txt"), "--channel", "0", "-o", path("r")}, 2, "at least one channel"},
     };

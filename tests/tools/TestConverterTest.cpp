@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::entryCount;
+using testing::FileSizeLimit;
 using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
@@ -180,7 +181,7 @@ TEST(RunKvxConversion, WritesOneDocumentPerTestWithProgress) {
         fs::copy_file(kExamples + name, files.back());
     }
     std::vector<std::pair<std::string, int>> progress;
-    const RunReport report = RunKvxConversion({files, {}}, kExamples + "pompa-due-pagine.CPF", true,
+    const RunReport report = RunKvxConversion({files, {}}, kExamples + "pompa-due-pagine.CPF", true, {},
                                               [&](const std::string& path, int percent) {
                                                   progress.emplace_back(path, percent);
                                               });
@@ -202,9 +203,12 @@ TEST(RunKvxConversion, AWriteErrorEndsTheRunNamingTheFile) {
     const std::string second = folder / "t2.txt";
     fs::copy_file(kExamples + std::string("prova1.txt"), first);
     fs::copy_file(kExamples + std::string("prova2.txt"), second);
-    fs::create_directory(folder / "t1.KVX");  // the document cannot take this name
-    const RunReport report = RunKvxConversion({{first, second}, {folder / "gone.txt"}},
-                                              kExamples + "pompa-due-pagine.CPF", false, {});
+    RunReport report;
+    {
+        FileSizeLimit limit(4096);  // far below a document: as a full disk
+        report = RunKvxConversion({{first, second}, {folder / "gone.txt"}}, kExamples + "pompa-due-pagine.CPF",
+                                  false, {}, {});
+    }
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.stop.path, first);
     EXPECT_NE(report.stop.reason.find("t1.KVX"), std::string::npos);
@@ -212,7 +216,39 @@ TEST(RunKvxConversion, AWriteErrorEndsTheRunNamingTheFile) {
     EXPECT_FALSE(fs::exists(folder / "t2.KVX"));
     ASSERT_EQ(report.skipped.size(), 1u);
     EXPECT_EQ(report.skipped[0].path, folder / "gone.txt");
-    EXPECT_EQ(entryCount(folder.path()), 3);
+    EXPECT_EQ(entryCount(folder.path()), 2);  // no partial document
+}
+
+TEST(RunKvxConversion, AnOutputThatCannotTakeADocumentIsSkipped) {
+    TempFolder folder;
+    const std::string first = folder / "t1.txt";
+    const std::string second = folder / "t2.txt";
+    fs::copy_file(kExamples + std::string("prova1.txt"), first);
+    fs::copy_file(kExamples + std::string("prova2.txt"), second);
+    fs::create_directory(folder / "t1.KVX");
+    const RunReport report = RunKvxConversion({{first, second}, {}}, kExamples + "pompa-due-pagine.CPF", false, {}, {});
+    EXPECT_FALSE(report.stopped);
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(report.skipped[0].path, first);
+    EXPECT_NE(report.skipped[0].reason.find("directory"), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder / "t2.KVX"));
+}
+
+TEST(RunInsertion, AFailedWriteLeavesTheSourceWhole) {
+    TempFolder folder;
+    const std::string source = folder / "t1.txt";
+    std::string text = "5\tT\r\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "1\t2\t3\r\n";
+    writeText(source, text);
+    RunReport report;
+    {
+        FileSizeLimit limit(4096);
+        report = RunInsertion({{source}, {}}, {2, {"A"}, true}, "", {});
+    }
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_EQ(readText(source), text);
+    EXPECT_EQ(entryCount(folder.path()), 1);
 }
 
 TEST(RunKvxConversion, ADamagedProjectEndsTheRun) {
@@ -221,7 +257,7 @@ TEST(RunKvxConversion, ADamagedProjectEndsTheRun) {
     fs::copy_file(kExamples + std::string("prova1.txt"), test);
     const std::string project = readText(kExamples + "pompa-due-pagine.CPF");
     writeText(folder / "cut.CPF", project.substr(0, project.size() / 2));
-    const RunReport report = RunKvxConversion({{test}, {}}, folder / "cut.CPF", false, {});
+    const RunReport report = RunKvxConversion({{test}, {}}, folder / "cut.CPF", false, {}, {});
     EXPECT_TRUE(report.stopped);
     EXPECT_NE(report.stop.reason.find("cut.CPF"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "t1.KVX"));

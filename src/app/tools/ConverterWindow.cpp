@@ -61,7 +61,8 @@ QHBoxLayout* listButtons(QPushButton*& add, const QString& addText, QPushButton*
 
 } // namespace
 
-TFConverti_Kvx::TFConverti_Kvx(const ToolFolders& folders, QWidget* parent) : QDialog(parent), m_folders(folders) {
+TFConverti_Kvx::TFConverti_Kvx(const ToolFolders& folders, const testdata::LoadingSettings& loading, QWidget* parent)
+    : QDialog(parent), m_folders(folders), m_loading(loading) {
     setWindowTitle(QStringLiteral("Converti prove"));
     buildControls();
     // The projects of the install, then the remembered state.
@@ -293,7 +294,7 @@ void TFConverti_Kvx::runKvx() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const tools::RunReport report =
         tools::RunKvxConversion(files, shell::withTrailingSlash(m_folders.configurationsFolder) + m_state.Project,
-                                m_state.KeepOldExtension, progressOnWindow());
+                                m_state.KeepOldExtension, m_loading, progressOnWindow());
     QApplication::restoreOverrideCursor();
     showRunEnd(report);
 }

@@ -26,7 +26,9 @@ namespace kvx::app {
 // written when it closes.
 class TFConverti_Kvx : public QDialog {
 public:
-    explicit TFConverti_Kvx(const ToolFolders& folders, QWidget* parent = nullptr);
+    // loading: how the tests load (the settings record's choice).
+    explicit TFConverti_Kvx(const ToolFolders& folders, const testdata::LoadingSettings& loading = {},
+                            QWidget* parent = nullptr);
 
     // The state the controls show (for tests and for the settings file).
     const tools::ConverterState& State();
@@ -47,6 +49,7 @@ private:
     tools::RunProgress progressOnWindow();
 
     ToolFolders m_folders;
+    testdata::LoadingSettings m_loading;
     tools::ConverterState m_state;
     QListWidget* m_sources = nullptr;
     QCheckBox* m_subfolders = nullptr;

@@ -53,8 +53,8 @@ void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const tes
         showToolMessage(parent, toolText(tools::kCannotCreateFileMessage) + QString::fromStdString(output));
 }
 
-void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders) {
-    TFConverti_Kvx window(folders, parent);
+void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings) {
+    TFConverti_Kvx window(folders, settings, parent);
     window.exec();
 }
 

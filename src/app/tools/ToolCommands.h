@@ -19,7 +19,7 @@ namespace kvx::app {
 // normalizer is shown with its reason.
 void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings);
 // The test converter window, modal.
-void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders);
+void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings);
 // "Seleziona prove": the chosen tests on OK, nothing on Cancel.
 std::vector<std::string> SelectTestsCommand(QWidget* parent, const ToolFolders& folders);
 // "&Modello di caricamento" (not shown in the menu): chooses a text file and
