@@ -49,8 +49,6 @@ constexpr const char* kUsage =
     "  kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
     "      Load test files through a loading model and print them as info does, or\n"
     "      build a document from them.\n"
-    "  kvxreader convert|normalize|load --help\n"
-    "      The options of one command.\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files load as the settings record says (the install's System/impostazioni.set,\n"
