@@ -37,7 +37,7 @@ public:
     TModellocaricamento Model;
     bool Changed = false;
 
-    ModelEditor() { Model.Mask = "*"; }
+    ModelEditor() { Model.Mask.assign(1, '*'); }
 
     // Sets a position from a selected grid cell; column 0 and row 0 (the
     // line numbers and the column names) do nothing. False when nothing changed.
