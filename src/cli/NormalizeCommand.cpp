@@ -148,7 +148,7 @@ int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& er
         }
         channels.push_back(channel);
     }
-    const auto result = tools::NormalizeTest(test, channels, points, degree, std::int64_t{nameLine} + 3);
+    const auto result = tools::NormalizeTest(test, channels, points, degree, std::int64_t{nameLine} + 3, path);
     if (!result.ok()) {
         err << "normalize: " << path << ": " << result.error().message << "\n";
         return 1;

@@ -6,6 +6,8 @@
 #include "base/Separators.h"
 #include "base/TextEncoding.h"
 #include "testdata/PolynomialFit.h"
+#include "testdata/TabFileLoader.h"
+#include "testdata/TextLineReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,17 +34,22 @@ bool readNumber(std::string_view text, double& value) {
     return text.find(other) != std::string_view::npos && base::parseNumber(text, other, value);
 }
 
-std::string whereText(const testdata::TdataProva& test, int count, int row, std::int64_t firstDataLine) {
+std::string whereText(const testdata::TdataProva& test, int count, int channel, int row, std::int64_t firstDataLine,
+                      const std::string& sourcePath) {
     // Line numbers follow from the row only when no data line was empty.
     if (firstDataLine >= 1 && test.RowIndex.Count() == count)
         return "line " + std::to_string(firstDataLine + row);
+    if (firstDataLine >= 1 && !sourcePath.empty())
+        if (const std::int64_t line = FindValueLine(sourcePath, firstDataLine, channel, row); line > 0)
+            return "line " + std::to_string(line);
     return "data row " + std::to_string(row + 1);
 }
 
 } // namespace
 
 base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, const std::vector<int>& channels,
-                                           int points, int degree, std::int64_t firstDataLine) {
+                                           int points, int degree, std::int64_t firstDataLine,
+                                           const std::string& sourcePath) {
     if (channels.size() < 2)
         return base::Error{"at least two channels are needed: X first, then the channels to normalize", 0};
     for (int channel : channels)
@@ -78,7 +85,7 @@ base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, con
         for (int i = 0; i < count; ++i)
             if (!readNumber(vector.ValueTextView(i), data[k][static_cast<std::size_t>(i)]))
                 return base::Error{"channel " + captionOf(test, channels[k]) + ", " +
-                                       whereText(test, count, i, firstDataLine) + ": \"" +
+                                       whereText(test, count, channels[k], i, firstDataLine, sourcePath) + ": \"" +
                                        base::cp1252ToUtf8(vector.ValueTextView(i)) + "\" is not a number",
                                    0};
     }
@@ -122,6 +129,24 @@ base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, con
     }
     testdata::DenormalizeRange(n, grid, xMin, xMax);
     return result;
+}
+
+std::int64_t FindValueLine(const std::string& path, std::int64_t firstDataLine, int channel, int valueIndex) {
+    testdata::TextLineReader reader;
+    if (!reader.open(path))
+        return 0;
+    std::string_view line;
+    std::int64_t number = 0;
+    int values = 0;
+    while (reader.next(line) == testdata::TextLineReader::Status::Line) {
+        ++number;
+        if (number < firstDataLine || testdata::FieldCount(line) <= channel)
+            continue;
+        if (values == valueIndex)
+            return number;
+        ++values;
+    }
+    return 0;
 }
 
 base::Result<void> WriteNormalizedFile(const std::string& path, const NormalizedTest& result) {

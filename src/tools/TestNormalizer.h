@@ -31,13 +31,21 @@ struct NormalizedTest {
 // spaced X values from the X minimum to its maximum; points is raised to
 // the number of data rows when it is below it. Texts written with either
 // decimal separator are read. Refused, with a message naming the channel
-// (and the file line, counted from firstDataLine when that is 1 or more, else
-// the data row): fewer than two channels, a channel index that is not one
+// (and the file line: with firstDataLine 1 or more, counted from it, or
+// found in sourcePath when rows lack fields or lines are empty; else the
+// data row): fewer than two channels, a channel index that is not one
 // of the test's, chosen channels of unequal length, a text that is not a
 // number, an X channel without two distinct values, a point count or
 // degree out of range, and a fit that overflows.
 base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, const std::vector<int>& channels,
-                                           int points, int degree, std::int64_t firstDataLine = 0);
+                                           int points, int degree, std::int64_t firstDataLine = 0,
+                                           const std::string& sourcePath = {});
+
+// The line of a test file that gave value valueIndex (from 0) of channel
+// (from 0), data rows starting at firstDataLine: the loader gives a channel
+// a value from every line with more fields than the channel's index. 0 when
+// the file cannot be read or has no such line.
+std::int64_t FindValueLine(const std::string& path, std::int64_t firstDataLine, int channel, int valueIndex);
 
 // Writes the ".NRM" file: "3", an empty line, the names and the units each
 // followed by a tab, an empty line, then one row per point with every value

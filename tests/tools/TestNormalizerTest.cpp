@@ -174,6 +174,28 @@ TEST(NormalizeTest, RefusesWhatWouldGiveAWrongResult) {
     }
 }
 
+TEST(NormalizeTest, TheLineOfABadValueIsFoundPastEmptyRows) {
+    base::ScopedDecimalSeparator dot('.');
+    TempFolder folder;
+    // Line 7 is empty: Y's third value comes from line 9, not 8.
+    writeText(folder / "t.txt", "3\r\n\r\nX\tY\r\ns\tm\r\n\r\n0\t1\r\n\r\n2\t3\r\n3\tn.d.\r\n");
+    Loaded loaded;
+    load(loaded, folder / "t.txt");
+    const auto refused = NormalizeTest(loaded.test(), {0, 1}, 10, 2, 6, folder / "t.txt");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().message.find("\"Y[m]\", line 9: \"n.d.\""), std::string::npos) << refused.error().message;
+    // Without the file only the data row can be named.
+    const auto rowOnly = NormalizeTest(loaded.test(), {0, 1}, 10, 2, 6);
+    ASSERT_FALSE(rowOnly.ok());
+    EXPECT_NE(rowOnly.error().message.find("data row 3"), std::string::npos) << rowOnly.error().message;
+
+    // A short row: the channel past its fields gets no value from it.
+    writeText(folder / "s.txt", "3\r\n\r\nX\tY\r\ns\tm\r\n\r\n0\t1\r\n1\r\n2\t3\r\n");
+    EXPECT_EQ(FindValueLine(folder / "s.txt", 6, 1, 1), 8);
+    EXPECT_EQ(FindValueLine(folder / "s.txt", 6, 0, 1), 7);
+    EXPECT_EQ(FindValueLine(folder / "missing.txt", 6, 0, 0), 0);
+}
+
 TEST(NormalizeTest, TextInAChannelNotChosenIsNoObstacle) {
     base::ScopedDecimalSeparator dot('.');
     TempFolder folder;

@@ -44,7 +44,7 @@ void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const tes
         return;
     const std::string output = tools::NormalizedFileName(target.toStdString());
     const auto result = tools::NormalizeTest(set.Test(0), choice.ChannelIndices(), choice.Points(), choice.Degree,
-                                             std::int64_t{nameLine} + 3);
+                                             std::int64_t{nameLine} + 3, path.toStdString());
     if (!result.ok()) {
         showToolMessage(parent, QString::fromStdString(result.error().message));
         return;
