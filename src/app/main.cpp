@@ -40,6 +40,19 @@ constexpr const char* kUsage =
     "                  [--max-connections N]\n"
     "      Run the remote command server (CFG, KVX, PDF, OPN, PRN over TCP) without a\n"
     "      display until stopped; see kvxreader serve --help.\n"
+    "  kvxreader convert SOURCE... [--recursive] [--mask M]... --project FILE.CPF\n"
+    "                    [--keep-extension]\n"
+    "  kvxreader convert SOURCE... [--recursive] [--mask M]... --insert-at A --line TEXT...\n"
+    "                    [--no-raise-header-count] [--new-root DIR]\n"
+    "      Convert test files and folders: one .KVX document per test through a\n"
+    "      project, or fixed lines inserted before line A of every test (over the\n"
+    "      test, or below DIR). Skipped files are listed after the run.\n"
+    "  kvxreader normalize TESTFILE --channel C... [--degree D] [--points N] -o OUT\n"
+    "      Fit the chosen channels over the first one (X) with a polynomial of\n"
+    "      degree D (2 to 7, default 2) and write N points (default 200) as OUT.NRM.\n"
+    "  kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
+    "      Load test files through a loading model and print them as info does, or\n"
+    "      build a document from them.\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files load as the settings record says (the install's System/impostazioni.set,\n"
@@ -74,6 +87,12 @@ int main(int argc, char** argv) {
         return kvx::cli::runRender(args, std::cout, std::cerr);
     if (command == "serve")
         return kvx::cli::runServe(args, std::cout, std::cerr);
+    if (command == "convert")
+        return kvx::cli::runConvert(args, std::cout, std::cerr);
+    if (command == "normalize")
+        return kvx::cli::runNormalize(args, std::cout, std::cerr);
+    if (command == "load")
+        return kvx::cli::runLoad(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";

@@ -207,8 +207,11 @@ struct Digits15 {
 };
 
 Digits15 firstDigits(double magnitude) {
+    // The exactly rounded "%.14e" digits, without printf's cost.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 14);
+    *written.ptr = 0;
     Digits15 result{};
     int n = 0;
     const char* p = buffer;

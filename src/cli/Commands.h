@@ -21,6 +21,13 @@ int runDump(const Arguments& args, std::ostream& out, std::ostream& err);
 int runRender(const Arguments& args, std::ostream& out, std::ostream& err);
 // Runs the remote command server without a display until stopped.
 int runServe(const Arguments& args, std::ostream& out, std::ostream& err);
+// Converts test files into documents through a project, or inserts fixed
+// lines into them.
+int runConvert(const Arguments& args, std::ostream& out, std::ostream& err);
+// Writes a normalized test (".NRM") of chosen channels fitted over an X channel.
+int runNormalize(const Arguments& args, std::ostream& out, std::ostream& err);
+// Loads test files through a loading model and prints them, or builds a document.
+int runLoad(const Arguments& args, std::ostream& out, std::ostream& err);
 // Writes the example projects of the repository into a folder (not listed
 // in the help).
 int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -1,8 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
+#include "cli/TestPrinting.h"
 
-#include "base/NumberText.h"
-#include "base/TextEncoding.h"
 #include "testdata/TDatabuffer.h"
 
 #include <ostream>
@@ -19,27 +18,6 @@ constexpr const char* kInfoHelp =
     "name, channel and row counts, channel names and units, the extremes of every\n"
     "channel and the header items.\n"
     "\n";
-
-void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
-    out << "test " << index << ": " << test.FileName << "\n";
-    out << "channels: " << test.ChannelCount() << "\n";
-    out << "rows: " << test.RowIndex.Count() << "\n";
-    // The extremes pass over texts that are no number; the last column counts them.
-    out << "index\tname\tunit\tmin\tmax\tnot numbers\n";
-    for (int c = 0; c < test.ChannelCount(); ++c) {
-        const testdata::Tdatavector& channel = test.Channel(c);
-        const std::string name =
-            static_cast<std::size_t>(c) < test.ChannelNames.size() ? test.ChannelNames[static_cast<std::size_t>(c)] : "";
-        const std::string unit =
-            static_cast<std::size_t>(c) < test.ChannelUnits.size() ? test.ChannelUnits[static_cast<std::size_t>(c)] : "";
-        out << c << "\t" << base::cp1252ToUtf8(name) << "\t" << base::cp1252ToUtf8(unit) << "\t"
-            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\t"
-            << channel.NotNumberCount() << "\n";
-    }
-    out << "header items: " << test.HeaderItems.size() << "\n";
-    for (const std::string& item : test.HeaderItems)
-        out << base::cp1252ToUtf8(item) << "\n";
-}
 
 } // namespace
 
@@ -85,7 +63,7 @@ int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         if (!first)
             out << "\n";
         first = false;
-        printTest(loaded.tests->Test(index), index, out);
+        printTestSummary(loaded.tests->Test(index), index, out);
     }
     return status;
 }

@@ -16,6 +16,13 @@ TDocmaster::TDocmaster() : m_testSet(std::make_unique<testdata::TDatabuffer>()) 
 
 base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::vector<std::string>& tests,
                                     const testdata::LoadingSettings& settings) {
+    return Fill(projectPath, tests, [&settings](testdata::TDatabuffer& set, const std::string& path) {
+        testdata::LoadTestFiles(set, {path}, nullptr, settings);
+    });
+}
+
+base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::vector<std::string>& tests,
+                                    const TestLoader& load) {
     // The pages refer to the test set: they go first.
     if (m_pages)
         m_pages->ClearPages();
@@ -26,7 +33,7 @@ base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::v
 
     m_testSet->TestFiles = tests;
     for (const std::string& test : tests)
-        testdata::LoadTestFiles(*m_testSet, {test}, nullptr, settings);
+        load(*m_testSet, test);
 
     base::Result<void> result;
     std::error_code error;

@@ -6,6 +6,7 @@
 
 #include "base/Result.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // the project ended.
     base::Result<void> Fill(const std::string& projectPath, const std::vector<std::string>& tests,
                             const testdata::LoadingSettings& settings = {});
+    // Loads one test file into the holder's set (a loading model's positions, say).
+    using TestLoader = std::function<void(testdata::TDatabuffer& set, const std::string& path)>;
+    // The same with the tests loaded by load, one call per path in order.
+    base::Result<void> Fill(const std::string& projectPath, const std::vector<std::string>& tests,
+                            const TestLoader& load);
     // Writes the document file through a temporary name; false on failure.
     bool Write(const std::string& path) const;
 

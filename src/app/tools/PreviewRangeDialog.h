@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace kvx::app {
+
+// "Definisci Anteprima": the first and last preview line as texts; the
+// selection dialog's logic decides what they become.
+class PreviewRangeDialog : public QDialog {
+public:
+    PreviewRangeDialog(int first, int last, QWidget* parent = nullptr);
+    QString FirstText() const;
+    QString LastText() const;
+
+private:
+    QLineEdit* m_first = nullptr;
+    QLineEdit* m_last = nullptr;
+};
+
+} // namespace kvx::app

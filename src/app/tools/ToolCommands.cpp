@@ -1,0 +1,76 @@
+#include "app/tools/ToolCommands.h"
+
+#include "app/tools/ConverterWindow.h"
+#include "app/tools/LoadingModelWindow.h"
+#include "app/tools/NormalizerWindow.h"
+#include "app/tools/TestSelectionDialog.h"
+
+#include "tools/NormalizerChoice.h"
+#include "tools/TestNormalizer.h"
+
+#include "shell/PathMemory.h"
+#include "testdata/TDatabuffer.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace kvx::app {
+
+void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings) {
+    const QString folder = QString::fromStdString(
+        shell::ReadRememberedPath(folders.pathMemoryFile, shell::kLastNormalPathKey).value_or(std::string()));
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Normalizza prova"), folder);
+    if (path.isEmpty())
+        return;
+    const QString chosenFolder = QFileInfo(path).absolutePath();
+    shell::WriteRememberedPath(folders.pathMemoryFile, shell::kLastNormalPathKey, chosenFolder.toStdString());
+
+    testdata::TDatabuffer set;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = testdata::LoadSingleTest(set, path.toStdString(), settings);
+    std::int32_t nameLine = 0;
+    testdata::ReadNameLine(path.toStdString(), settings, nameLine);
+    QApplication::restoreOverrideCursor();
+    if (!loaded)
+        return;
+    TF_normalizza window(set.Test(0), folders, parent);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    const tools::NormalizerChoice& choice = window.Choice();
+    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Crea file"), chosenFolder,
+                                                        QStringLiteral("files normalizzati (*.NRM)"));
+    if (target.isEmpty())
+        return;
+    const std::string output = tools::NormalizedFileName(target.toStdString());
+    const auto result = tools::NormalizeTest(set.Test(0), choice.ChannelIndices(), choice.Points(), choice.Degree,
+                                             std::int64_t{nameLine} + 3, path.toStdString());
+    if (!result.ok()) {
+        showToolMessage(parent, QString::fromStdString(result.error().message));
+        return;
+    }
+    if (!tools::WriteNormalizedFile(output, *result).ok())
+        showToolMessage(parent, toolText(tools::kCannotCreateFileMessage) + QString::fromStdString(output));
+}
+
+void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings) {
+    TFConverti_Kvx window(folders, settings, parent);
+    window.exec();
+}
+
+std::vector<std::string> SelectTestsCommand(QWidget* parent, const ToolFolders& folders) {
+    TestSelectionDialog dialog(folders, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.Selected();
+}
+
+void LoadingModelCommand(QWidget* parent, const ToolFolders& folders) {
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Crea modello di carimento"));
+    if (path.isEmpty())
+        return;
+    LoadingModelWindow window(path.toStdString(), folders, parent);
+    window.exec();
+}
+
+} // namespace kvx::app

@@ -1,0 +1,207 @@
+#include "tools/TestNormalizer.h"
+
+#include "tools/ReplacingFileWriter.h"
+
+#include "base/NumberText.h"
+#include "base/Separators.h"
+#include "base/TextEncoding.h"
+#include "testdata/PolynomialFit.h"
+#include "testdata/TabFileLoader.h"
+#include "testdata/TextLineReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvx::tools {
+
+namespace {
+
+// A fitted value this many Y spans away from the data is no fit but an
+// overflow that the back-mapping scaled.
+constexpr double kFailedFitSpans = 1e20;
+
+std::string captionOf(const testdata::TdataProva& test, int channel) {
+    return "\"" + base::cp1252ToUtf8(test.ChannelCaption(channel)) + "\"";
+}
+
+// The value of a text written with the system's decimal separator, or with
+// the other one.
+bool readNumber(std::string_view text, double& value) {
+    const char system = base::systemDecimalSeparator();
+    if (base::parseNumber(text, system, value))
+        return true;
+    const char other = system == ',' ? '.' : ',';
+    return text.find(other) != std::string_view::npos && base::parseNumber(text, other, value);
+}
+
+std::string whereText(const testdata::TdataProva& test, int count, int channel, int row, std::int64_t firstDataLine,
+                      const std::string& sourcePath) {
+    // Line numbers follow from the row only when no data line was empty.
+    if (firstDataLine >= 1 && test.RowIndex.Count() == count)
+        return "line " + std::to_string(firstDataLine + row);
+    if (firstDataLine >= 1 && !sourcePath.empty())
+        if (const std::int64_t line = FindValueLine(sourcePath, firstDataLine, channel, row); line > 0)
+            return "line " + std::to_string(line);
+    return "data row " + std::to_string(row + 1);
+}
+
+} // namespace
+
+base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, const std::vector<int>& channels,
+                                           int points, int degree, std::int64_t firstDataLine,
+                                           const std::string& sourcePath) {
+    if (channels.size() < 2)
+        return base::Error{"at least two channels are needed: X first, then the channels to normalize", 0};
+    for (int channel : channels)
+        if (channel < 0 || channel >= test.ChannelCount())
+            return base::Error{"channel " + std::to_string(channel) + " is not a channel of the test (0 to " +
+                                   std::to_string(test.ChannelCount() - 1) + ")",
+                               0};
+    if (points < kMinNormalizedPoints || points > kMaxNormalizedPoints)
+        return base::Error{"the number of points must lie between " + std::to_string(kMinNormalizedPoints) +
+                               " and " + std::to_string(kMaxNormalizedPoints) + ", not " + std::to_string(points),
+                           0};
+    if (degree < kMinNormalizeDegree || degree > kMaxNormalizeDegree)
+        return base::Error{"the degree must lie between " + std::to_string(kMinNormalizeDegree) + " and " +
+                               std::to_string(kMaxNormalizeDegree) + ", not " + std::to_string(degree),
+                           0};
+
+    const int x = channels.front();
+    const int count = test.Channel(x).Count();
+    for (int channel : channels)
+        if (test.Channel(channel).Count() != count)
+            return base::Error{"channel " + captionOf(test, channel) + " holds " +
+                                   std::to_string(test.Channel(channel).Count()) + " values and the X channel " +
+                                   captionOf(test, x) + " " + std::to_string(count) +
+                                   ": a data row lacks a field",
+                               0};
+    if (count == 0)
+        return base::Error{"the test holds no data rows", 0};
+
+    // The values of every chosen channel as numbers.
+    std::vector<std::vector<double>> data(channels.size(), std::vector<double>(static_cast<std::size_t>(count)));
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const testdata::Tdatavector& vector = test.Channel(channels[k]);
+        for (int i = 0; i < count; ++i)
+            if (!readNumber(vector.ValueTextView(i), data[k][static_cast<std::size_t>(i)]))
+                return base::Error{"channel " + captionOf(test, channels[k]) + ", " +
+                                       whereText(test, count, channels[k], i, firstDataLine, sourcePath) + ": \"" +
+                                       base::cp1252ToUtf8(vector.ValueTextView(i)) + "\" is not a number",
+                                   0};
+    }
+    const auto [xMinIt, xMaxIt] = std::minmax_element(data[0].begin(), data[0].end());
+    const double xMin = *xMinIt;
+    const double xMax = *xMaxIt;
+    if (!(xMax > xMin))
+        return base::Error{"the X channel " + captionOf(test, x) + " holds one value only (" +
+                               base::formatGeneral(xMin) + "): there is nothing to spread the points over",
+                           0};
+
+    const int n = std::max(points, count);
+    NormalizedTest result;
+    for (int channel : channels) {
+        result.names.push_back(test.ChannelNames.at(static_cast<std::size_t>(channel)));
+        result.units.push_back(test.ChannelUnits.at(static_cast<std::size_t>(channel)));
+    }
+    result.channels.resize(channels.size());
+    std::vector<double>& grid = result.channels[0];
+    grid.assign(static_cast<std::size_t>(n), 0.0);
+    testdata::FillUnitGrid(grid, n);
+
+    std::vector<double> xData = data[0];
+    testdata::NormalizeRange(count, xData, xMin, xMax);
+    for (std::size_t k = 1; k < channels.size(); ++k) {
+        std::vector<double>& y = data[k];
+        const auto [yMinIt, yMaxIt] = std::minmax_element(y.begin(), y.end());
+        const double yMin = *yMinIt;
+        const double yMax = *yMaxIt;
+        y.resize(static_cast<std::size_t>(n), 0.0);
+        testdata::FitPolynomial(n, degree, count, grid, y, xData, yMin, yMax);
+        const double span = std::max(yMax - yMin, 0.0);
+        for (double value : y)
+            if (!std::isfinite(value) || std::fabs(value - yMin) > kFailedFitSpans * span) {
+                return base::Error{"the fit of channel " + captionOf(test, channels[k]) + " over " +
+                                       captionOf(test, x) + " with degree " + std::to_string(degree) +
+                                       " failed: its values overflow",
+                                   0};
+            }
+        result.channels[k] = std::move(y);
+    }
+    testdata::DenormalizeRange(n, grid, xMin, xMax);
+    return result;
+}
+
+std::int64_t FindValueLine(const std::string& path, std::int64_t firstDataLine, int channel, int valueIndex) {
+    testdata::TextLineReader reader;
+    if (!reader.open(path))
+        return 0;
+    std::string_view line;
+    std::int64_t number = 0;
+    int values = 0;
+    while (reader.next(line) == testdata::TextLineReader::Status::Line) {
+        ++number;
+        if (number < firstDataLine || testdata::FieldCount(line) <= channel)
+            continue;
+        if (values == valueIndex)
+            return number;
+        ++values;
+    }
+    return 0;
+}
+
+base::Result<void> WriteNormalizedFile(const std::string& path, const NormalizedTest& result) {
+    ReplacingFileWriter out(path);
+    if (!out.Open())
+        return base::Error{out.Error(), 0};
+    out.Write("3\r\n\r\n");
+    for (const std::string& name : result.names) {
+        out.Write(name);
+        out.Write("\t");
+    }
+    out.Write("\r\n");
+    for (const std::string& unit : result.units) {
+        out.Write(unit);
+        out.Write("\t");
+    }
+    out.Write("\r\n\r\n");
+    const char separator = base::systemDecimalSeparator();
+    const std::size_t rows = result.channels.empty() ? 0 : result.channels[0].size();
+    std::string line;
+    for (std::size_t r = 0; r < rows; ++r) {
+        line.clear();
+        for (const std::vector<double>& channel : result.channels) {
+            line += base::formatGeneral(r < channel.size() ? channel[r] : 0.0, separator);
+            line += '\t';
+        }
+        line += "\r\n";
+        out.Write(line);
+    }
+    if (!out.Commit())
+        return base::Error{out.Error(), 0};
+    return {};
+}
+
+void FillPreviewTest(const NormalizedTest& result, testdata::TdataProva& preview) {
+    preview.ClearChannels();
+    preview.AddChannels(static_cast<int>(result.channels.size()) + 1);
+    for (std::size_t k = 0; k < result.channels.size(); ++k) {
+        testdata::Tdatavector& vector = preview.Channel(static_cast<int>(k));
+        for (double value : result.channels[k])
+            vector.Append(base::formatGeneral(value));
+        vector.ComputeMinMax();
+    }
+    preview.ChannelNames = result.names;
+    preview.ChannelUnits = result.units;
+}
+
+std::string WithExtension(std::string_view path, std::string_view extension) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    std::string name(path);
+    if (dot != std::string_view::npos && dot >= nameStart)
+        name.erase(dot);
+    return name + std::string(extension);
+}
+
+} // namespace kvx::tools
