@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "render/DashedLine.h"
 #include "render/SystemColours.h"
+#include "render/WideStroke.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -10,6 +11,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -165,29 +167,68 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
         strokeDashed(points, pattern);
         return;
     }
+    const QPen qpen = qtPen(pen);
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    // On an image, a line wider than a pixel is the set of pixels its pen
+    // reaches, worked out column by column from every point; vector outputs
+    // keep the line whole.
+    if (raster && qpen.widthF() * m_devicePixelsPerDot > 1.0 && strokeWide(points, qpen))
+        return;
     loadPoints(points);
     if (m_points.size() >= kReduceFromPoints)
         reduceToDeviceColumns();
-    const QPen qpen = qtPen(pen);
     m_painter.setPen(qpen);
     beginStroke();
-    const QPaintEngine* engine = m_painter.paintEngine();
-    const bool raster = engine && engine->type() == QPaintEngine::Raster;
     if (!raster || qpen.widthF() * m_devicePixelsPerDot <= 1.0) {
-        // Vector outputs keep the line whole; on an image, lines up to one
-        // pixel wide take the painter's thin-line path, whose cost follows
-        // the pixels drawn.
+        // Lines up to one pixel wide take the painter's thin-line path,
+        // whose cost follows the pixels drawn.
         m_painter.drawPolyline(m_points);
     } else {
-        // A wider line on an image is outlined and filled, at a cost that
-        // grows much faster than its length: short pieces keep it in
-        // proportion, and round ends join the pieces without a seam.
+        // A wide line under a turned or mirrored mapping: outlined and
+        // filled in short pieces, whose cost stays in proportion to their
+        // length, joined by their round ends.
         for (qsizetype first = 0; first + 1 < m_points.size(); first += kWidePieceSegments) {
             const qsizetype count = std::min<qsizetype>(kWidePieceSegments + 1, m_points.size() - first);
             m_painter.drawPolyline(m_points.constData() + first, static_cast<int>(count));
         }
     }
     endStroke();
+}
+
+bool QtCanvas::strokeWide(std::span<const DotPoint> points, const QPen& qpen) {
+    const QTransform& t = m_transform;
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0) || !m_painter.device())
+        return false;
+    const WideStroke::Mapping mapping{t.m11(), t.dx(), t.m22(), t.dy()};
+    // What can show: the clip in force, in device pixels, within the device.
+    const auto pixel = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
+    const WideStroke::PixelRect clip{
+        std::max(0, pixel(std::floor(m_visible.left * mapping.scaleX + mapping.offsetX))),
+        std::max(0, pixel(std::floor(m_visible.top * mapping.scaleY + mapping.offsetY))),
+        std::min(m_painter.device()->width(), pixel(std::ceil(m_visible.right * mapping.scaleX + mapping.offsetX))),
+        std::min(m_painter.device()->height(), pixel(std::ceil(m_visible.bottom * mapping.scaleY + mapping.offsetY)))};
+    WideStroke stroke(mapping, qpen.widthF() / 2, clip);
+    // Strokes go half a dot right and down, as beginStroke does for the painter.
+    for (std::size_t i = 1; i < points.size(); ++i)
+        stroke.addLine(points[i - 1].x + 0.5, points[i - 1].y + 0.5, points[i].x + 0.5, points[i].y + 0.5);
+    const QColor colour = qpen.color();
+    std::array<QRgb, WideStroke::kFullCoverage + 1> shade{};
+    for (int c = 1; c <= WideStroke::kFullCoverage; ++c)
+        shade[static_cast<std::size_t>(c)] = qPremultiply(
+            qRgba(colour.red(), colour.green(), colour.blue(), (c * 255 + WideStroke::kFullCoverage / 2) / WideStroke::kFullCoverage));
+    m_painter.setWorldTransform(QTransform());
+    QImage tile(WideStroke::kTile, WideStroke::kTile, QImage::Format_ARGB32_Premultiplied);
+    stroke.paint([&](std::int32_t x, std::int32_t y, const std::uint8_t* coverage) {
+        for (int row = 0; row < WideStroke::kTile; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(tile.scanLine(row));
+            for (int column = 0; column < WideStroke::kTile; ++column)
+                line[column] = shade[coverage[row * WideStroke::kTile + column]];
+        }
+        m_painter.drawImage(QPoint(x, y), tile);
+    });
+    m_painter.setWorldTransform(m_transform);
+    return true;
 }
 
 void QtCanvas::reduceToDeviceColumns() {

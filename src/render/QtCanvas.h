@@ -54,6 +54,9 @@ private:
     void strokeOutline(std::span<const pageframework::DotPoint> closedPoints);
     // A rectangle or an ellipse: filled with the brush, outlined with the pen.
     void drawShape(const pageframework::DotRect& rect, bool round);
+    // A wide solid line on an image, pixel by pixel: false when the
+    // painter's mapping turns or mirrors, which the painter then draws.
+    bool strokeWide(std::span<const pageframework::DotPoint> points, const QPen& qpen);
     void loadPoints(std::span<const pageframework::DotPoint> points);
     void reduceToDeviceColumns();
     // Strokes go half a dot right and down so that a one-dot line covers the
