@@ -170,10 +170,10 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
     const QPen qpen = qtPen(pen);
     const QPaintEngine* engine = m_painter.paintEngine();
     const bool raster = engine && engine->type() == QPaintEngine::Raster;
-    // On an image, a line wider than a pixel is the set of pixels its pen
-    // reaches, worked out column by column from every point; vector outputs
-    // keep the line whole.
-    if (raster && qpen.widthF() * m_devicePixelsPerDot > 1.0 && strokeWide(points, qpen))
+    // On an image, a line of a pen wider than a dot is the set of pixels
+    // the pen reaches, worked out column by column from every point;
+    // vector outputs keep the line whole.
+    if (raster && !pen.cosmetic && pen.widthDots > 1 && strokeWide(points, qpen))
         return;
     loadPoints(points);
     if (m_points.size() >= kReduceFromPoints)
