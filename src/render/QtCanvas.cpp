@@ -202,13 +202,31 @@ bool QtCanvas::strokeWide(std::span<const DotPoint> points, const QPen& qpen) {
         return false;
     const WideStroke::Mapping mapping{t.m11(), t.dx(), t.m22(), t.dy()};
     // What can show: the clip in force, in device pixels, within the device.
+    // and within the line's own reach, which bounds the work of short lines.
+    const double radius = qpen.widthF() / 2;
+    double left = m_visible.right;
+    double top = m_visible.bottom;
+    double right = m_visible.left;
+    double bottom = m_visible.top;
+    for (const DotPoint& p : points) {
+        left = std::min<double>(left, p.x);
+        top = std::min<double>(top, p.y);
+        right = std::max<double>(right, p.x);
+        bottom = std::max<double>(bottom, p.y);
+    }
+    left = std::max<double>(left - radius, m_visible.left);
+    top = std::max<double>(top - radius, m_visible.top);
+    right = std::min<double>(right + radius + 1, m_visible.right);
+    bottom = std::min<double>(bottom + radius + 1, m_visible.bottom);
     const auto pixel = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
     const WideStroke::PixelRect clip{
-        std::max(0, pixel(std::floor(m_visible.left * mapping.scaleX + mapping.offsetX))),
-        std::max(0, pixel(std::floor(m_visible.top * mapping.scaleY + mapping.offsetY))),
-        std::min(m_painter.device()->width(), pixel(std::ceil(m_visible.right * mapping.scaleX + mapping.offsetX))),
-        std::min(m_painter.device()->height(), pixel(std::ceil(m_visible.bottom * mapping.scaleY + mapping.offsetY)))};
-    WideStroke stroke(mapping, qpen.widthF() / 2, clip);
+        std::max(0, pixel(std::floor(left * mapping.scaleX + mapping.offsetX))),
+        std::max(0, pixel(std::floor(top * mapping.scaleY + mapping.offsetY))),
+        std::min(m_painter.device()->width(), pixel(std::ceil(right * mapping.scaleX + mapping.offsetX))),
+        std::min(m_painter.device()->height(), pixel(std::ceil(bottom * mapping.scaleY + mapping.offsetY)))};
+    if (clip.right <= clip.left || clip.bottom <= clip.top)
+        return true;
+    WideStroke stroke(mapping, radius, clip);
     // Strokes go half a dot right and down, as beginStroke does for the painter.
     for (std::size_t i = 1; i < points.size(); ++i)
         stroke.addLine(points[i - 1].x + 0.5, points[i - 1].y + 0.5, points[i].x + 0.5, points[i].y + 0.5);
@@ -218,14 +236,20 @@ bool QtCanvas::strokeWide(std::span<const DotPoint> points, const QPen& qpen) {
         shade[static_cast<std::size_t>(c)] = qPremultiply(
             qRgba(colour.red(), colour.green(), colour.blue(), (c * 255 + WideStroke::kFullCoverage / 2) / WideStroke::kFullCoverage));
     m_painter.setWorldTransform(QTransform());
-    QImage tile(WideStroke::kTile, WideStroke::kTile, QImage::Format_ARGB32_Premultiplied);
-    stroke.paint([&](std::int32_t x, std::int32_t y, const std::uint8_t* coverage) {
-        for (int row = 0; row < WideStroke::kTile; ++row) {
-            auto* line = reinterpret_cast<QRgb*>(tile.scanLine(row));
-            for (int column = 0; column < WideStroke::kTile; ++column)
-                line[column] = shade[coverage[row * WideStroke::kTile + column]];
+    if (m_tile.isNull())
+        m_tile = QImage(WideStroke::kTile, WideStroke::kTile, QImage::Format_ARGB32_Premultiplied);
+    QImage& tile = m_tile;
+    uchar* const bits = tile.bits();
+    const qsizetype stride = tile.bytesPerLine();
+    stroke.paint([&](std::int32_t x, std::int32_t y, const WideStroke::Tile& covered) {
+        for (int row = covered.top; row < covered.bottom; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+            const std::uint8_t* coverage = covered.coverage.data() + row * WideStroke::kTile;
+            for (int column = covered.left; column < covered.right; ++column)
+                line[column] = shade[coverage[column]];
         }
-        m_painter.drawImage(QPoint(x, y), tile);
+        const QRect part(covered.left, covered.top, covered.right - covered.left, covered.bottom - covered.top);
+        m_painter.drawImage(QPoint(x + part.left(), y + part.top()), tile, part);
     });
     m_painter.setWorldTransform(m_transform);
     return true;

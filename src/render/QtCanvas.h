@@ -3,6 +3,7 @@
 #include "pageframework/Canvas.h"
 #include "render/QtTextMetrics.h"
 
+#include <QImage>
 #include <QPolygon>
 #include <QTransform>
 
@@ -74,6 +75,8 @@ private:
     pageframework::DotRect m_deviceArea;
     pageframework::DotRect m_visible;
     QPolygon m_points;
+    // Shades of one coverage tile of a wide line, drawn onto the image.
+    QImage m_tile;
     std::vector<double> m_patternDots;
 };
 

@@ -147,16 +147,18 @@ void WideStroke::tidy(SampleColumn& column) {
     list.resize(out);
 }
 
-std::uint8_t* WideStroke::tileAt(std::int32_t x, std::int32_t y) {
+WideStroke::Tile& WideStroke::tileAt(std::int32_t x, std::int32_t y) {
     const std::size_t index = static_cast<std::size_t>((y - m_clip.top) / kTile) * static_cast<std::size_t>(m_tilesAcross) +
                               static_cast<std::size_t>((x - m_clip.left) / kTile);
     std::int32_t& slot = m_tileSlot[index];
     if (slot < 0) {
         slot = static_cast<std::int32_t>(m_tiles.size());
+        if (m_tiles.empty())
+            m_tiles.reserve(std::min<std::size_t>(m_tileSlot.size(), 64));
         m_tiles.emplace_back();
-        m_tiles.back().fill(0);
+        m_tiles.back().coverage.fill(0);
     }
-    return m_tiles[static_cast<std::size_t>(slot)].data();
+    return m_tiles[static_cast<std::size_t>(slot)];
 }
 
 void WideStroke::computeCoverage() {
@@ -195,7 +197,7 @@ void WideStroke::computeCoverage() {
         }
         std::int32_t coverage = 0;
         const std::int32_t tileColumn = (x - m_clip.left) % kTile;
-        std::uint8_t* tile = nullptr;
+        Tile* tile = nullptr;
         std::int32_t tileBlock = -1;
         for (std::int32_t row = firstRow; row <= lastRow; ++row) {
             std::int32_t& delta = change[static_cast<std::size_t>(row - m_clip.top)];
@@ -206,9 +208,14 @@ void WideStroke::computeCoverage() {
             const std::int32_t tileRow = (row - m_clip.top) % kTile;
             if ((row - m_clip.top) / kTile != tileBlock) {
                 tileBlock = (row - m_clip.top) / kTile;
-                tile = tileAt(x, row);
+                tile = &tileAt(x, row);
+                tile->left = std::min(tile->left, tileColumn);
+                tile->right = std::max(tile->right, tileColumn + 1);
+                tile->top = std::min(tile->top, tileRow);
             }
-            tile[tileRow * kTile + tileColumn] = static_cast<std::uint8_t>(std::min(coverage, kFullCoverage));
+            tile->bottom = std::max(tile->bottom, tileRow + 1);
+            tile->coverage[static_cast<std::size_t>(tileRow * kTile + tileColumn)] =
+                static_cast<std::uint8_t>(std::min(coverage, kFullCoverage));
         }
         if (lastRow >= firstRow)
             change[static_cast<std::size_t>(lastRow + 1 - m_clip.top)] = 0;

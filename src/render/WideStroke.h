@@ -41,10 +41,20 @@ public:
     // The line from (x1, y1) to (x2, y2) in world units.
     void addLine(double x1, double y1, double x2, double y2);
 
-    // Works out the coverage of every pixel reached and hands it on in
-    // tiles of kTile x kTile pixels, row by row (coverage[row * kTile +
-    // column]), with the device position of each tile's top left pixel.
-    // Tiles without coverage are left out. The stroke is empty afterwards.
+    // A tile of kTile x kTile pixels: coverage row by row (coverage[row *
+    // kTile + column]) and the part of it that has any, right and bottom
+    // exclusive.
+    struct Tile {
+        std::array<std::uint8_t, kTile * kTile> coverage;
+        std::int32_t left = kTile;
+        std::int32_t top = kTile;
+        std::int32_t right = 0;
+        std::int32_t bottom = 0;
+    };
+
+    // Works out the coverage of every pixel reached and hands it on tile by
+    // tile, with the device position of each tile's top left pixel. Tiles
+    // without coverage are left out. The stroke is empty afterwards.
     template <class Visit> void paint(Visit&& visit) {
         computeCoverage();
         for (std::size_t i = 0; i < m_tileSlot.size(); ++i) {
@@ -52,8 +62,7 @@ public:
                 continue;
             const auto tx = static_cast<std::int32_t>(i % static_cast<std::size_t>(m_tilesAcross));
             const auto ty = static_cast<std::int32_t>(i / static_cast<std::size_t>(m_tilesAcross));
-            visit(m_clip.left + tx * kTile, m_clip.top + ty * kTile,
-                  m_tiles[static_cast<std::size_t>(m_tileSlot[i])].data());
+            visit(m_clip.left + tx * kTile, m_clip.top + ty * kTile, m_tiles[static_cast<std::size_t>(m_tileSlot[i])]);
         }
         clear();
     }
@@ -73,7 +82,7 @@ private:
     void add(SampleColumn& column, std::int32_t low, std::int32_t high);
     static void tidy(SampleColumn& column);
     void computeCoverage();
-    std::uint8_t* tileAt(std::int32_t x, std::int32_t y);
+    Tile& tileAt(std::int32_t x, std::int32_t y);
     void clear();
 
     Mapping m_mapping;
@@ -87,7 +96,7 @@ private:
     std::vector<std::int32_t> m_columnOfSlot;
     std::int32_t m_tilesAcross = 0;
     std::vector<std::int32_t> m_tileSlot;
-    std::vector<std::array<std::uint8_t, kTile * kTile>> m_tiles;
+    std::vector<Tile> m_tiles;
 };
 
 } // namespace kvx::render

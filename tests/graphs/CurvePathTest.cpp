@@ -2,6 +2,8 @@
 
 #include "graphs/CurvePath.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,7 +132,9 @@ TEST(CurvePath, AWalkFromFarOutsideDrawsTheSamePiecesWhereTheyShow) {
             UnboundedCanvas unbounded(everything.list, everything.metrics);
             {
                 CurvePath skipping(bounded.canvas, Pen{0, 6, style}, bounded.dash());
-                CurvePath walking(unbounded, Pen{0, 6, style}, everything.dash());
+                // The reference draws every piece as it walks it, however many.
+                CurvePath walking(unbounded, Pen{0, 6, style}, everything.dash(),
+                                  std::numeric_limits<std::size_t>::max());
                 for (CurvePath* path : {&skipping, &walking}) {
                     path->moveTo(from);
                     path->lineTo(to);

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <limits>
 
 namespace kvx::render::testing {
 namespace {
@@ -97,6 +98,27 @@ std::shared_ptr<DisplayList> throughCurvePath(const std::vector<DotPoint>& point
     return list;
 }
 
+struct DashedResult {
+    std::shared_ptr<DisplayList> list;
+    std::int32_t phase = 1;
+    double length = 0;
+};
+
+// A dashed curve, its upright pieces gathered per column from the given
+// count of drawn pieces on.
+DashedResult dashedThroughCurvePath(const std::vector<DotPoint>& points, const Pen& pen, std::size_t mergeAfter) {
+    DashedResult result{listFor(smallPrinter())};
+    RecordingCanvas canvas(*result.list, sharedTextMetrics());
+    bool advance = false;
+    graphs::CurvePath path(canvas, pen, {result.phase, result.length, advance}, mergeAfter);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        path.moveTo(points[i - 1]);
+        path.lineTo(points[i]);
+    }
+    path.finish();
+    return result;
+}
+
 std::size_t recordedPoints(const DisplayList& list) {
     std::size_t count = 0;
     for (const auto& command : list.commands())
@@ -157,6 +179,37 @@ TEST_F(WideLinePixels, ReducedCurvesSetThePixelsOfEverySegment) {
     }
 }
 
+TEST_F(WideLinePixels, DashedCurvesGatheredByColumnInkTheSamePixelsAndKeepTheirPhase) {
+    const struct {
+        const char* name;
+        std::vector<DotPoint> points;
+        bool dense;  // upright pieces overlap, so gathering them keeps much less
+    } curves[] = {{"noise", noisyCurve(), true}, {"steps", stepCurve(), false}, {"spikes of one sample", spikeCurve(), false}};
+    for (const auto& curve : curves) {
+        for (const PenStyle style : {PenStyle::Dash, PenStyle::DashDotDot}) {
+            for (const int width : {2, 6}) {
+                SCOPED_TRACE(std::string(curve.name) + ", style " + std::to_string(static_cast<int>(style)) + ", " +
+                             std::to_string(width) + " dots wide");
+                const Pen pen{0x0000C0, width, style};
+                const DashedResult walked =
+                    dashedThroughCurvePath(curve.points, pen, std::numeric_limits<std::size_t>::max());
+                const DashedResult gathered = dashedThroughCurvePath(curve.points, pen, 0);
+                EXPECT_EQ(gathered.phase, walked.phase);
+                EXPECT_EQ(gathered.length, walked.length);
+                if (curve.dense) {
+                    EXPECT_LT(recordedPoints(*gathered.list), recordedPoints(*walked.list) / 4);
+                }
+                for (const int dpi : {96, 40}) {
+                    SCOPED_TRACE(dpi);
+                    EXPECT_EQ(differingPixels(renderAt(walked.list, dpi, "walked.png"),
+                                              renderAt(gathered.list, dpi, "gathered.png"), true),
+                              0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WideLinePixels, PenReachesWhatThePainterStrokes) {
     // The painter's own smoothed stroke of the same line: a pixel it inks
     // clearly is inked here and the other way round; they part only in the
@@ -202,11 +255,17 @@ TEST(WideStroke, CoverageCountsEverySampleOnceWhateverTheCut) {
     stroke.addLine(30, 12, 60, 12);
     stroke.addLine(20, 12, 25, 12);
     std::vector<int> coverage(100 * 40, 0);
-    stroke.paint([&](std::int32_t left, std::int32_t top, const std::uint8_t* tile) {
+    stroke.paint([&](std::int32_t left, std::int32_t top, const WideStroke::Tile& tile) {
         for (int r = 0; r < WideStroke::kTile; ++r)
-            for (int c = 0; c < WideStroke::kTile; ++c)
+            for (int c = 0; c < WideStroke::kTile; ++c) {
+                const int value = tile.coverage[static_cast<std::size_t>(r * WideStroke::kTile + c)];
+                // Coverage lies within the tile's stated part.
+                if (value > 0) {
+                    EXPECT_TRUE(c >= tile.left && c < tile.right && r >= tile.top && r < tile.bottom);
+                }
                 if (top + r < 40 && left + c < 100)
-                    coverage[static_cast<std::size_t>((top + r) * 100 + left + c)] = tile[r * WideStroke::kTile + c];
+                    coverage[static_cast<std::size_t>((top + r) * 100 + left + c)] = value;
+            }
     });
     const auto at = [&](int x, int y) { return coverage[static_cast<std::size_t>(y * 100 + x)]; };
     for (const int y : {10, 11, 12, 13}) {
@@ -230,7 +289,7 @@ TEST(WideStroke, HostileLinesStayBounded) {
     stroke.addLine(1, 1, 1, 1);
     stroke.addLine(-2e9, 50, 2e9, 50);
     int tiles = 0;
-    stroke.paint([&](std::int32_t, std::int32_t, const std::uint8_t*) { ++tiles; });
+    stroke.paint([&](std::int32_t, std::int32_t, const WideStroke::Tile&) { ++tiles; });
     EXPECT_LE(tiles, 4 * 2);
 }
 
