@@ -297,9 +297,11 @@ void QtCanvas::polygon(std::span<const DotPoint> points) {
         return;
     loadPoints(points);
     // The interior is filled as the dots it covers; the outline goes over it.
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(qtBrush(brush));
-    m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+    if (brush.style != BrushStyle::Clear) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qtBrush(brush));
+        m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+    }
     if (pen.style != PenStyle::Clear) {
         std::vector<DotPoint> closed(points.begin(), points.end());
         closed.push_back(points.front());
@@ -320,9 +322,12 @@ void QtCanvas::drawShape(const DotRect& rect, bool round) {
         else
             m_painter.drawRect(shape);
     };
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(qtBrush(brush));
-    draw(qtRect(r));
+    // A clear brush fills nothing: no empty shape goes to the output.
+    if (brush.style != BrushStyle::Clear) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qtBrush(brush));
+        draw(qtRect(r));
+    }
     if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
     // The outline runs through the outer dots; an inside-frame pen keeps its
