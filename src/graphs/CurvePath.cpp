@@ -136,6 +136,9 @@ void CurvePath::finish() {
     m_canvas.pen = m_pen;
     for (const auto& [x, stretches] : m_upright) {
         for (const auto& [low, high] : stretches) {
+            // A line of no length draws nothing, as on the solid curve.
+            if (low == high)
+                continue;
             const DotPoint line[] = {{x, low}, {x, high}};
             m_canvas.polyline(line);
         }
@@ -149,7 +152,8 @@ void CurvePath::flushRun() {
         if (m_solid) {
             const std::vector<DotPoint> reduced = ReduceByColumn(m_run);
             m_canvas.polyline(reduced);
-        } else {
+        } else if (std::any_of(m_run.begin(), m_run.end(), [this](DotPoint p) { return !(p == m_run.front()); })) {
+            // Pieces of no length alone draw nothing, as on the solid curve.
             m_canvas.polyline(m_run);
         }
     }
