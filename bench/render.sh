@@ -10,7 +10,10 @@
 # vibration logger records it) at ROWS and ROWS_LARGE, lines only, to PDF and
 # PNG, next to matplotlib on the same files; the same page with dashed lines
 # at ROWS_LARGE (peak memory against the solid one); and the graph as a new
-# axis draws it, lines and a marker on every point, at ROWS.
+# axis draws it, lines and a marker on every point, at ROWS. matplotlib needs
+# many minutes per run on noisy tests: it runs RUNS_LARGE times on them, and
+# at ROWS_LARGE (hours) and on the pages with markers only when
+# NOISE_PEERS_LARGE=1 and MARKER_PEERS=1 ask for it.
 # The last line sums it up:
 #   RESULT speed_ratio=<faster peer / ours, the worse of PDF and PNG>
 #          pdf_size_ratio=<our PDF / the smaller peer PDF> speed_ratio_1m=<the same at ROWS_LARGE>
@@ -156,25 +159,30 @@ echo "$summary" | sed '$d'
 read -r speed_large _ <<<"$(echo "$summary" | tail -n 1)"
 
 # Noisy data: ours and matplotlib on the same files, lines only.
-measure_noise() {  # N RUNS; prints: ours_pdf_s ours_png_s mpl_pdf_s mpl_png_s ours_pdf_bytes mpl_pdf_bytes
-    local n=$1 folder="$out/noise_$1"
+measure_noise() {  # N RUNS PEERS(0/1); prints: ours_pdf_s ours_png_s mpl_pdf_s mpl_png_s ours_pdf_bytes mpl_pdf_bytes
+    local n=$1 folder="$out/noise_$1" peers=$3
     runs=$2
     generate "$folder" "$n" noise
     local tests=("$folder/prova1.txt" "$folder/prova2.txt" "$folder/prova3.txt")
-    local ours_pdf ours_png mpl_pdf mpl_png
+    local ours_pdf ours_png mpl_pdf=0 mpl_png=0
     ours_pdf=$(median "$kvxreader" render "${tests[@]}" --project "$out/graph.CPF" -o "$folder/ours.pdf")
     ours_png=$(median "$kvxreader" render "${tests[@]}" --project "$out/graph.CPF" --dpi 300 -o "$folder/ours.png")
-    mpl_pdf=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.pdf" 300 "${tests[@]}")
-    mpl_png=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.png" 300 "${tests[@]}")
+    : >>"$folder/matplotlib.pdf"
+    if [ "$peers" = 1 ]; then
+        runs="${RUNS_LARGE:-1}"
+        mpl_pdf=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.pdf" 300 "${tests[@]}")
+        mpl_png=$(median "$python" bench/render_matplotlib.py "$folder/matplotlib.png" 300 "${tests[@]}")
+    fi
     echo "$ours_pdf $ours_png $mpl_pdf $mpl_png $(stat -c %s "$folder/ours.pdf") $(stat -c %s "$folder/matplotlib.pdf")"
 }
-echo "noisy data (every sample random over the full range), lines only, PNG at 300 dpi"
+echo "noisy data (every sample random over the full range), lines only, PNG at 300 dpi; matplotlib 0: not run"
 printf '%-28s%10s%10s%14s%10s%10s%14s\n' "rows per test" "ours PDF" "ours PNG" "ours PDF B" "mpl PDF" "mpl PNG" "mpl PDF B"
-read -r noise_pdf noise_png noise_mpl_pdf noise_mpl_png noise_pdf_b noise_mpl_b <<<"$(measure_noise "$rows" "$runs_small")"
-printf '%-28s%10.3f%10.3f%14d%10.3f%10.3f%14d\n' "$rows (median of $runs_small)" "$noise_pdf" "$noise_png" "$noise_pdf_b" \
+read -r noise_pdf noise_png noise_mpl_pdf noise_mpl_png noise_pdf_b noise_mpl_b <<<"$(measure_noise "$rows" "$runs_small" 1)"
+printf '%-28s%10.3f%10.3f%14d%10.3f%10.3f%14d\n' "$rows ($runs_small, mpl ${RUNS_LARGE:-1} runs)" "$noise_pdf" "$noise_png" "$noise_pdf_b" \
     "$noise_mpl_pdf" "$noise_mpl_png" "$noise_mpl_b"
-read -r large_pdf large_png large_mpl_pdf large_mpl_png large_pdf_b large_mpl_b <<<"$(measure_noise "$rows_large" "${RUNS_LARGE:-1}")"
-printf '%-28s%10.3f%10.3f%14d%10.3f%10.3f%14d\n' "$rows_large (median of ${RUNS_LARGE:-1})" "$large_pdf" "$large_png" \
+read -r large_pdf large_png large_mpl_pdf large_mpl_png large_pdf_b large_mpl_b \
+    <<<"$(measure_noise "$rows_large" "${RUNS_LARGE:-1}" "${NOISE_PEERS_LARGE:-0}")"
+printf '%-28s%10.3f%10.3f%14d%10.3f%10.3f%14d\n' "$rows_large (${RUNS_LARGE:-1} run)" "$large_pdf" "$large_png" \
     "$large_pdf_b" "$large_mpl_pdf" "$large_mpl_png" "$large_mpl_b"
 
 # Dashed against solid lines on the large noisy page: peak memory of the PDF.
@@ -191,11 +199,17 @@ runs=$runs_small
 noise_tests=("$out/noise_$rows/prova1.txt" "$out/noise_$rows/prova2.txt" "$out/noise_$rows/prova3.txt")
 markers_pdf=$(median "$kvxreader" render "${noise_tests[@]}" --project "$out/graph-markers.CPF" -o "$out/noise_$rows/markers.pdf")
 markers_png=$(median "$kvxreader" render "${noise_tests[@]}" --project "$out/graph-markers.CPF" --dpi 300 -o "$out/noise_$rows/markers.png")
-markers_mpl_pdf=$(median "$python" bench/render_matplotlib.py --markers "$out/noise_$rows/matplotlib-markers.pdf" 300 "${noise_tests[@]}")
-markers_mpl_png=$(median "$python" bench/render_matplotlib.py --markers "$out/noise_$rows/matplotlib-markers.png" 300 "${noise_tests[@]}")
+markers_mpl_pdf=0
+markers_mpl_png=0
+: >>"$out/noise_$rows/matplotlib-markers.pdf"
+if [ "${MARKER_PEERS:-0}" = 1 ]; then
+    runs="${RUNS_LARGE:-1}"
+    markers_mpl_pdf=$(median "$python" bench/render_matplotlib.py --markers "$out/noise_$rows/matplotlib-markers.pdf" 300 "${noise_tests[@]}")
+    markers_mpl_png=$(median "$python" bench/render_matplotlib.py --markers "$out/noise_$rows/matplotlib-markers.png" 300 "${noise_tests[@]}")
+fi
 markers_bytes=$(stat -c %s "$out/noise_$rows/markers.pdf")
 echo "lines and markers, $rows noisy rows per test: ours PDF $markers_pdf s ($markers_bytes bytes), PNG $markers_png s;" \
-     "matplotlib PDF $markers_mpl_pdf s ($(stat -c %s "$out/noise_$rows/matplotlib-markers.pdf") bytes), PNG $markers_mpl_png s"
+     "matplotlib (0: not run) PDF $markers_mpl_pdf s ($(stat -c %s "$out/noise_$rows/matplotlib-markers.pdf") bytes), PNG $markers_mpl_png s"
 
 "$python" - "$speed" "$size" "$speed_large" "$noise_png" "$smooth_png" "$noise_mpl_png" "$solid_kb" "$dashed_kb" \
     "$markers_pdf" "$markers_bytes" <<'PY'
