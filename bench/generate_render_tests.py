@@ -1,13 +1,16 @@
 """Writes the three tests of the render benchmark: ROWS rows of time (s),
 pressure (bar), flow (l/min) and temperature (deg C) sampled at 100 Hz, each
 test a little different; automatic mode (line 1 gives the name line 5),
-"." decimals, Windows-1252 text, CRLF line ends. Deterministic."""
+"." decimals, Windows-1252 text, CRLF line ends. Deterministic.
+Usage: generate_render_tests.py FOLDER ROWS [smooth|noise]. "smooth" (the
+default) gives slow curves with mild noise; "noise" gives signals as a
+vibration logger records them, every sample random over the full range."""
 import math
 import random
 import sys
 
 
-def write_test(path, rows, index):
+def write_test(path, rows, index, noise=False):
     rng = random.Random(1000 + index)
     scale = 1.0 + 0.05 * index
     with open(path, "w", encoding="cp1252", newline="") as out:
@@ -26,6 +29,10 @@ def write_test(path, rows, index):
             pressure = scale * 180 * ramp + 3 * math.sin(t * 0.7) + rng.uniform(-1.5, 1.5)
             flow = scale * 35 * ramp + rng.uniform(-0.4, 0.4)
             temperature = 38 + 14 * (1 - math.exp(-phase * 4)) * scale + rng.uniform(-0.2, 0.2)
+            if noise:
+                pressure = rng.uniform(0, 200 * scale)
+                flow = rng.uniform(0, 40 * scale)
+                temperature = rng.uniform(20, 60 * scale)
             block.append(f"{t:.2f}\t{pressure:.2f}\t{flow:.3f}\t{temperature:.2f}")
             if len(block) == 10000:
                 out.write("\r\n".join(block) + "\r\n")
@@ -36,8 +43,9 @@ def write_test(path, rows, index):
 
 def main():
     folder, rows = sys.argv[1], int(sys.argv[2])
+    noise = len(sys.argv) > 3 and sys.argv[3] == "noise"
     for index in range(3):
-        write_test(f"{folder}/prova{index + 1}.txt", rows, index)
+        write_test(f"{folder}/prova{index + 1}.txt", rows, index, noise)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-// Writes the two projects of the render benchmark into a folder: "graph.CPF",
+// Writes the projects of the render benchmark into a folder: "graph.CPF",
 // an A4 landscape graph page with time on X and pressure, flow and
 // temperature on three Y axes of one section, drawn as lines in each test's
-// typing-table look, with a legend; and "report.CPF", a report page listing
-// time, pressure, flow and temperature of the first test.
+// typing-table look, with a legend; "graph-dashed.CPF", the same with dashed
+// lines; "graph-markers.CPF", the same as a new axis draws it, lines and
+// markers; and "report.CPF", a report page listing time, pressure, flow and
+// temperature of the first test.
 #include "documents/DocumentModel.h"
 #include "documents/ProjectFile.h"
 #include "headers/TIntestazione.h"
@@ -23,7 +25,7 @@ constexpr std::int32_t kPressure = 1;
 constexpr std::int32_t kFlow = 2;
 constexpr std::int32_t kTemperature = 3;
 
-void graphProject(documents::DocumentModel& project) {
+void graphPage(documents::DocumentModel& project, bool markers) {
     documents::TWPPage& page = project.AppendPage();
     page.SetKind(documents::TPAGEKIND::PK_GRAPHIC);
     page.pagename = "Curve";
@@ -53,9 +55,22 @@ void graphProject(documents::DocumentModel& project) {
         axis.Umisura = axes[i].unit;
         axis.usa_attributi_asse = false;
         axis.See_line = true;
-        axis.Line.drawMarkers = 0;
+        axis.Line.drawMarkers = markers ? 1 : 0;
     }
     graph.Legend.Visible = true;
+}
+
+void graphProject(documents::DocumentModel& project) { graphPage(project, false); }
+
+void markerProject(documents::DocumentModel& project) { graphPage(project, true); }
+
+// The typing table travels with the project: every test's line dashed.
+void dashedProject(documents::DocumentModel& project) {
+    graphs::TypingTable table = graphs::CurrentTypingTable();
+    for (graphs::TypingEntry& entry : table.entries)
+        entry.lineStyle = graphs::kTypingDashed;
+    graphs::SetCurrentTypingTable(table);
+    graphPage(project, false);
 }
 
 void reportProject(documents::DocumentModel& project) {
@@ -76,8 +91,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
-    const std::pair<const char*, void (*)(documents::DocumentModel&)> projects[] = {{"graph.CPF", graphProject},
-                                                                                 {"report.CPF", reportProject}};
+    const std::pair<const char*, void (*)(documents::DocumentModel&)> projects[] = {
+        {"graph.CPF", graphProject},
+        {"graph-dashed.CPF", dashedProject},
+        {"graph-markers.CPF", markerProject},
+        {"report.CPF", reportProject}};
     for (const auto& [name, build] : projects) {
         graphs::ResetCurrentTypingTable();
         documents::DocumentModel project;

@@ -115,8 +115,9 @@ const std::uint8_t* DashPattern(PenStyle style) {
     }
 }
 
-CurvePath::CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash)
-    : m_canvas(canvas), m_pen(pen), m_dash(dash) {
+CurvePath::CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash,
+                     std::size_t mergeAfterPieces)
+    : m_canvas(canvas), m_pen(pen), m_dash(dash), m_mergeAfterPieces(mergeAfterPieces) {
     m_solid = pen.style == PenStyle::Solid || pen.style == PenStyle::InsideFrame;
     m_invisible = pen.style == PenStyle::Clear;
     m_pattern = DashPattern(pen.style);
@@ -129,12 +130,30 @@ CurvePath::CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pe
 }
 
 void CurvePath::finish() {
+    flushRun();
+    if (m_upright.empty())
+        return;
+    m_canvas.pen = m_pen;
+    for (const auto& [x, stretches] : m_upright) {
+        for (const auto& [low, high] : stretches) {
+            // A line of no length draws nothing, as on the solid curve.
+            if (low == high)
+                continue;
+            const DotPoint line[] = {{x, low}, {x, high}};
+            m_canvas.polyline(line);
+        }
+    }
+    m_upright.clear();
+}
+
+void CurvePath::flushRun() {
     if (m_run.size() >= 2) {
         m_canvas.pen = m_pen;
         if (m_solid) {
             const std::vector<DotPoint> reduced = ReduceByColumn(m_run);
             m_canvas.polyline(reduced);
-        } else {
+        } else if (std::any_of(m_run.begin(), m_run.end(), [this](DotPoint p) { return !(p == m_run.front()); })) {
+            // Pieces of no length alone draw nothing, as on the solid curve.
             m_canvas.polyline(m_run);
         }
     }
@@ -148,13 +167,58 @@ void CurvePath::moveTo(DotPoint point) {
 
 void CurvePath::piece(DotPoint to, bool drawn) {
     if (drawn && !m_invisible) {
-        if (m_run.empty() || !(m_run.back() == m_position)) {
-            finish();
-            m_run.push_back(m_position);
+        if (!m_solid && m_drawnPieces >= m_mergeAfterPieces && to.x == m_position.x) {
+            coverUpright(to.x, m_position.y, to.y);
+        } else {
+            if (m_run.empty() || !(m_run.back() == m_position)) {
+                flushRun();
+                m_run.push_back(m_position);
+            }
+            m_run.push_back(to);
         }
-        m_run.push_back(to);
+        ++m_drawnPieces;
     }
     m_position = to;
+}
+
+void CurvePath::coverUpright(std::int32_t x, std::int32_t y1, std::int32_t y2) {
+    if (m_visible && (x < m_visible->left || x > m_visible->right))
+        return;  // beyond what the canvas shows nothing counts
+    coverStretch(m_upright[x], y1, y2);
+}
+
+void CurvePath::coverStretch(Stretches& stretches, std::int32_t y1, std::int32_t y2) const {
+    std::int32_t low = std::min(y1, y2);
+    std::int32_t high = std::max(y1, y2);
+    if (m_visible) {
+        if (high < m_visible->top || low > m_visible->bottom)
+            return;
+        low = std::max<std::int32_t>(low, static_cast<std::int32_t>(m_visible->top));
+        high = std::min<std::int32_t>(high, static_cast<std::int32_t>(m_visible->bottom));
+    }
+    // The first stretch that reaches low, and the first beyond high.
+    auto first = std::lower_bound(stretches.begin(), stretches.end(), low,
+                                  [](const auto& s, std::int32_t v) { return s.second < v; });
+    auto last = first;
+    while (last != stretches.end() && last->first <= high) {
+        low = std::min(low, last->first);
+        high = std::max(high, last->second);
+        ++last;
+    }
+    if (first == last) {
+        stretches.insert(first, {low, high});
+    } else {
+        *first = {low, high};
+        stretches.erase(first + 1, last);
+    }
+}
+
+bool CurvePath::showsUpright(const Stretches& stretches, std::int32_t y1, std::int32_t y2) {
+    const std::int32_t low = std::min(y1, y2);
+    const std::int32_t high = std::max(y1, y2);
+    const auto at = std::lower_bound(stretches.begin(), stretches.end(), low,
+                                     [](const auto& s, std::int32_t v) { return s.second < v; });
+    return at != stretches.end() && at->first <= low && at->second >= high;
 }
 
 void CurvePath::lineTo(DotPoint point) {
@@ -164,7 +228,101 @@ void CurvePath::lineTo(DotPoint point) {
         dashedTo(point);
 }
 
+void CurvePath::uprightDashedTo(DotPoint target) {
+    const std::int32_t length = m_pen.widthDots / 2 + 10;
+    const std::int32_t direction = target.y > m_position.y ? 1 : -1;
+    // The segment needs no drawing when it lies beyond what the canvas
+    // shows or within what its column already shows.
+    Stretches* column = nullptr;
+    bool shown = m_invisible;
+    if (m_visible) {
+        const Area& a = *m_visible;
+        const double low = std::max<double>(std::min(m_position.y, target.y), a.top);
+        const double high = std::min<double>(std::max(m_position.y, target.y), a.bottom);
+        shown = shown || target.x < a.left || target.x > a.right || low > high;
+        if (!shown) {
+            column = &m_upright[target.x];
+            shown = showsUpright(*column, static_cast<std::int32_t>(low), static_cast<std::int32_t>(high));
+        }
+    } else if (!shown) {
+        column = &m_upright[target.x];
+        shown = showsUpright(*column, m_position.y, target.y);
+    }
+    const auto phase = [this]() { return m_dash.phase >= 1 && m_dash.phase <= 8 ? m_dash.phase : 1; };
+    const auto advance = [this, &phase](std::int64_t pieces) {
+        m_dash.phase = static_cast<std::int32_t>((phase() - 1 + pieces) % 8) + 1;
+        m_dash.advance = false;
+    };
+    // Drawn pieces next to each other join into one stretch of the column.
+    bool joining = false;
+    std::int32_t joinedFrom = 0;
+    const auto step = [&](std::int32_t y) {
+        const bool drawn = !shown && (m_pattern == nullptr || m_pattern[phase() - 1] == 1);
+        if (drawn) {
+            if (!joining)
+                joinedFrom = m_position.y;
+            joining = true;
+            ++m_drawnPieces;
+        } else if (joining) {
+            coverStretch(*column, joinedFrom, m_position.y);
+            joining = false;
+        }
+        m_position.y = y;
+    };
+    // Whole dots all the way: the same steps as the walk along any segment.
+    std::int64_t rest = std::abs(static_cast<std::int64_t>(target.y) - m_position.y);
+    if (m_dash.length + static_cast<double>(rest) > length) {
+        const std::int32_t first = roundToDots(length - m_dash.length);
+        step(m_position.y + direction * first);
+        rest -= first;
+        m_dash.length = 0;
+        advance(1);
+        while (rest > length) {
+            // Whole pieces that cannot change the picture are counted, not walked.
+            const std::int64_t all = (rest - 1) / length;
+            std::int64_t skip = shown ? all : 0;
+            if (!shown && m_visible) {
+                const double y = m_position.y;
+                const Area& a = *m_visible;
+                const double ahead = direction > 0 ? a.top - y : y - a.bottom;
+                const double behind = direction > 0 ? y - a.bottom : a.top - y;
+                if (behind > 0)
+                    skip = all;
+                else if (ahead > 0)
+                    skip = static_cast<std::int64_t>(std::min<double>(std::floor(ahead / length) - 1, static_cast<double>(all)));
+            }
+            if (skip > 0) {
+                if (joining) {
+                    coverStretch(*column, joinedFrom, m_position.y);
+                    joining = false;
+                }
+                advance(skip);
+                rest -= skip * length;
+                m_position.y = static_cast<std::int32_t>(target.y - direction * rest);
+                continue;
+            }
+            step(m_position.y + direction * length);
+            rest -= length;
+            advance(1);
+        }
+    }
+    if (rest > 0)
+        m_dash.length += static_cast<double>(rest);
+    step(target.y);
+    if (joining)
+        coverStretch(*column, joinedFrom, m_position.y);
+    if (m_dash.length == length) {
+        m_dash.length = 0;
+        advance(1);
+    }
+}
+
 void CurvePath::dashedTo(DotPoint target) {
+    if (m_drawnPieces >= m_mergeAfterPieces && target.x == m_segmentStart.x && m_position == m_segmentStart &&
+        !(target == m_position)) {
+        uprightDashedTo(target);
+        return;
+    }
     const double length = static_cast<double>(m_pen.widthDots / 2 + 10);
     const double dxSegment = static_cast<double>(target.x) - m_segmentStart.x;
     const double dySegment = static_cast<double>(target.y) - m_segmentStart.y;

@@ -3,6 +3,7 @@
 #include "pageframework/Canvas.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,9 +48,18 @@ const std::uint8_t* DashPattern(pageframework::PenStyle style);
 // other style walks the dash pattern in pieces of (width div 2) + 10 dots,
 // drawing the pieces whose pattern bit is 1 as solid lines. A clear pen
 // draws nothing.
+// Once a dashed curve has drawn mergeAfterPieces pieces, its upright pieces
+// are gathered per dot column into the stretches they cover and drawn as
+// those at the end (the same dots: the union of the same lines), and an
+// upright segment lying within what its column already shows is passed
+// over, counted through the pattern: what a dashed curve keeps is then
+// bounded by the dots it can cover, not by its length.
 class CurvePath {
 public:
-    CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash);
+    static constexpr std::size_t kMergeAfterPieces = 4096;
+
+    CurvePath(pageframework::Canvas& canvas, const pageframework::Pen& pen, DashState dash,
+              std::size_t mergeAfterPieces = kMergeAfterPieces);
     ~CurvePath() { finish(); }
     CurvePath(const CurvePath&) = delete;
     CurvePath& operator=(const CurvePath&) = delete;
@@ -61,7 +71,17 @@ public:
 
 private:
     void piece(pageframework::DotPoint to, bool drawn);
+    void flushRun();
     void dashedTo(pageframework::DotPoint target);
+    // The walk along an upright segment, worked out in whole dots; draws
+    // nothing when the column already shows the whole segment.
+    void uprightDashedTo(pageframework::DotPoint target);
+    // Disjoint stretches [low, high] of a dot column, in order.
+    using Stretches = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    // Adds the stretch from y1 to y2 of column x to what the column shows.
+    void coverUpright(std::int32_t x, std::int32_t y1, std::int32_t y2);
+    void coverStretch(Stretches& stretches, std::int32_t y1, std::int32_t y2) const;
+    static bool showsUpright(const Stretches& stretches, std::int32_t y1, std::int32_t y2);
     // Outside what the canvas shows, passes over the whole pieces before the
     // walk comes into view (or before the target), counting them through the
     // pattern without drawing them.
@@ -86,6 +106,10 @@ private:
     pageframework::DotPoint m_position;
     pageframework::DotPoint m_segmentStart;
     std::vector<pageframework::DotPoint> m_run;
+    std::size_t m_mergeAfterPieces;
+    std::size_t m_drawnPieces = 0;
+    // Per dot column: what its drawn upright pieces cover.
+    std::map<std::int32_t, Stretches> m_upright;
 };
 
 } // namespace kvx::graphs

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_set>
 
 namespace kvx::graphs {
 
@@ -40,6 +39,43 @@ constexpr double kMarkerRadiusMm[] = {0.4, 0.8, 1.2};
 struct Curve {
     std::vector<double> x;
     std::vector<double> y;
+};
+
+// The dots where a curve's markers are already drawn: open addressing over
+// a table at least twice the number of points, so that a marker costs a
+// probe or two and no allocation.
+class DrawnDots {
+public:
+    explicit DrawnDots(std::size_t points) {
+        std::size_t size = 16;
+        while (size < 2 * points)
+            size *= 2;
+        m_slots.assign(size, kEmpty);
+    }
+    // Whether the dot was new.
+    bool insert(std::int32_t x, std::int32_t y) {
+        const std::uint64_t key =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(y);
+        if (key == kEmpty) {
+            const bool fresh = !m_emptyKeySeen;
+            m_emptyKeySeen = true;
+            return fresh;
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == key)
+                return false;
+            if (m_slots[i] == kEmpty) {
+                m_slots[i] = key;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    std::vector<std::uint64_t> m_slots;
+    bool m_emptyKeySeen = false;
 };
 
 class SeriesPainter {
@@ -316,7 +352,7 @@ void SeriesPainter::drawMarkers() {
             if (m_y.Line.fillMarkers && m_y.usa_attributi_asse)
                 brush.style = pageframework::BrushStyle::Solid;
             // One look per curve: a marker drawn again at the same dot changes nothing.
-            std::unordered_set<std::uint64_t> drawn;
+            DrawnDots drawn(points->x.size());
             for (std::size_t i = 0; i < points->x.size(); ++i) {
                 const double x = points->x[i];
                 const double y = points->y[i];
@@ -324,9 +360,7 @@ void SeriesPainter::drawMarkers() {
                     continue;
                 const std::int32_t px = m_x.ValueToPos(x);
                 const std::int32_t py = m_y.ValueToPos(y);
-                const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(px)) << 32 |
-                                          static_cast<std::uint32_t>(py);
-                if (labels || drawn.insert(key).second) {
+                if (labels || drawn.insert(px, py)) {
                     m_canvas.pen = pen;
                     m_canvas.brush = brush;
                     DrawMarker(m_canvas, px, py, kind, radius);

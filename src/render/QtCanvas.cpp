@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "render/DashedLine.h"
 #include "render/SystemColours.h"
+#include "render/WideStroke.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -10,6 +11,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -165,29 +167,92 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
         strokeDashed(points, pattern);
         return;
     }
+    const QPen qpen = qtPen(pen);
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const bool raster = engine && engine->type() == QPaintEngine::Raster;
+    // On an image, a line of a pen wider than a dot is the set of pixels
+    // the pen reaches, worked out column by column from every point;
+    // vector outputs keep the line whole.
+    if (raster && !pen.cosmetic && pen.widthDots > 1 && strokeWide(points, qpen))
+        return;
     loadPoints(points);
     if (m_points.size() >= kReduceFromPoints)
         reduceToDeviceColumns();
-    const QPen qpen = qtPen(pen);
     m_painter.setPen(qpen);
     beginStroke();
-    const QPaintEngine* engine = m_painter.paintEngine();
-    const bool raster = engine && engine->type() == QPaintEngine::Raster;
     if (!raster || qpen.widthF() * m_devicePixelsPerDot <= 1.0) {
-        // Vector outputs keep the line whole; on an image, lines up to one
-        // pixel wide take the painter's thin-line path, whose cost follows
-        // the pixels drawn.
+        // Lines up to one pixel wide take the painter's thin-line path,
+        // whose cost follows the pixels drawn.
         m_painter.drawPolyline(m_points);
     } else {
-        // A wider line on an image is outlined and filled, at a cost that
-        // grows much faster than its length: short pieces keep it in
-        // proportion, and round ends join the pieces without a seam.
+        // A wide line under a turned or mirrored mapping: outlined and
+        // filled in short pieces, whose cost stays in proportion to their
+        // length, joined by their round ends.
         for (qsizetype first = 0; first + 1 < m_points.size(); first += kWidePieceSegments) {
             const qsizetype count = std::min<qsizetype>(kWidePieceSegments + 1, m_points.size() - first);
             m_painter.drawPolyline(m_points.constData() + first, static_cast<int>(count));
         }
     }
     endStroke();
+}
+
+bool QtCanvas::strokeWide(std::span<const DotPoint> points, const QPen& qpen) {
+    const QTransform& t = m_transform;
+    if (t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0) || !m_painter.device())
+        return false;
+    const WideStroke::Mapping mapping{t.m11(), t.dx(), t.m22(), t.dy()};
+    // What can show: the clip in force, in device pixels, within the device.
+    // and within the line's own reach, which bounds the work of short lines.
+    const double radius = qpen.widthF() / 2;
+    double left = m_visible.right;
+    double top = m_visible.bottom;
+    double right = m_visible.left;
+    double bottom = m_visible.top;
+    for (const DotPoint& p : points) {
+        left = std::min<double>(left, p.x);
+        top = std::min<double>(top, p.y);
+        right = std::max<double>(right, p.x);
+        bottom = std::max<double>(bottom, p.y);
+    }
+    left = std::max<double>(left - radius, m_visible.left);
+    top = std::max<double>(top - radius, m_visible.top);
+    right = std::min<double>(right + radius + 1, m_visible.right);
+    bottom = std::min<double>(bottom + radius + 1, m_visible.bottom);
+    const auto pixel = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -1e9, 1e9)); };
+    const WideStroke::PixelRect clip{
+        std::max(0, pixel(std::floor(left * mapping.scaleX + mapping.offsetX))),
+        std::max(0, pixel(std::floor(top * mapping.scaleY + mapping.offsetY))),
+        std::min(m_painter.device()->width(), pixel(std::ceil(right * mapping.scaleX + mapping.offsetX))),
+        std::min(m_painter.device()->height(), pixel(std::ceil(bottom * mapping.scaleY + mapping.offsetY)))};
+    if (clip.right <= clip.left || clip.bottom <= clip.top)
+        return true;
+    WideStroke stroke(mapping, radius, clip);
+    // Strokes go half a dot right and down, as beginStroke does for the painter.
+    for (std::size_t i = 1; i < points.size(); ++i)
+        stroke.addLine(points[i - 1].x + 0.5, points[i - 1].y + 0.5, points[i].x + 0.5, points[i].y + 0.5);
+    const QColor colour = qpen.color();
+    std::array<QRgb, WideStroke::kFullCoverage + 1> shade{};
+    for (int c = 1; c <= WideStroke::kFullCoverage; ++c)
+        shade[static_cast<std::size_t>(c)] = qPremultiply(
+            qRgba(colour.red(), colour.green(), colour.blue(), (c * 255 + WideStroke::kFullCoverage / 2) / WideStroke::kFullCoverage));
+    m_painter.setWorldTransform(QTransform());
+    if (m_tile.isNull())
+        m_tile = QImage(WideStroke::kTile, WideStroke::kTile, QImage::Format_ARGB32_Premultiplied);
+    QImage& tile = m_tile;
+    uchar* const bits = tile.bits();
+    const qsizetype stride = tile.bytesPerLine();
+    stroke.paint([&](std::int32_t x, std::int32_t y, const WideStroke::Tile& covered) {
+        for (int row = covered.top; row < covered.bottom; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+            const std::uint8_t* coverage = covered.coverage.data() + row * WideStroke::kTile;
+            for (int column = covered.left; column < covered.right; ++column)
+                line[column] = shade[coverage[column]];
+        }
+        const QRect part(covered.left, covered.top, covered.right - covered.left, covered.bottom - covered.top);
+        m_painter.drawImage(QPoint(x + part.left(), y + part.top()), tile, part);
+    });
+    m_painter.setWorldTransform(m_transform);
+    return true;
 }
 
 void QtCanvas::reduceToDeviceColumns() {
@@ -232,9 +297,11 @@ void QtCanvas::polygon(std::span<const DotPoint> points) {
         return;
     loadPoints(points);
     // The interior is filled as the dots it covers; the outline goes over it.
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(qtBrush(brush));
-    m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+    if (brush.style != BrushStyle::Clear) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qtBrush(brush));
+        m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+    }
     if (pen.style != PenStyle::Clear) {
         std::vector<DotPoint> closed(points.begin(), points.end());
         closed.push_back(points.front());
@@ -255,9 +322,12 @@ void QtCanvas::drawShape(const DotRect& rect, bool round) {
         else
             m_painter.drawRect(shape);
     };
-    m_painter.setPen(Qt::NoPen);
-    m_painter.setBrush(qtBrush(brush));
-    draw(qtRect(r));
+    // A clear brush fills nothing: no empty shape goes to the output.
+    if (brush.style != BrushStyle::Clear) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qtBrush(brush));
+        draw(qtRect(r));
+    }
     if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
     // The outline runs through the outer dots; an inside-frame pen keeps its

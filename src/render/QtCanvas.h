@@ -3,6 +3,7 @@
 #include "pageframework/Canvas.h"
 #include "render/QtTextMetrics.h"
 
+#include <QImage>
 #include <QPolygon>
 #include <QTransform>
 
@@ -54,6 +55,9 @@ private:
     void strokeOutline(std::span<const pageframework::DotPoint> closedPoints);
     // A rectangle or an ellipse: filled with the brush, outlined with the pen.
     void drawShape(const pageframework::DotRect& rect, bool round);
+    // A wide solid line on an image, pixel by pixel: false when the
+    // painter's mapping turns or mirrors, which the painter then draws.
+    bool strokeWide(std::span<const pageframework::DotPoint> points, const QPen& qpen);
     void loadPoints(std::span<const pageframework::DotPoint> points);
     void reduceToDeviceColumns();
     // Strokes go half a dot right and down so that a one-dot line covers the
@@ -71,6 +75,8 @@ private:
     pageframework::DotRect m_deviceArea;
     pageframework::DotRect m_visible;
     QPolygon m_points;
+    // Shades of one coverage tile of a wide line, drawn onto the image.
+    QImage m_tile;
     std::vector<double> m_patternDots;
 };
 

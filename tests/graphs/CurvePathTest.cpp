@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <set>
 #include <optional>
 #include <random>
 
@@ -130,7 +132,9 @@ TEST(CurvePath, AWalkFromFarOutsideDrawsTheSamePiecesWhereTheyShow) {
             UnboundedCanvas unbounded(everything.list, everything.metrics);
             {
                 CurvePath skipping(bounded.canvas, Pen{0, 6, style}, bounded.dash());
-                CurvePath walking(unbounded, Pen{0, 6, style}, everything.dash());
+                // The reference draws every piece as it walks it, however many.
+                CurvePath walking(unbounded, Pen{0, 6, style}, everything.dash(),
+                                  std::numeric_limits<std::size_t>::max());
                 for (CurvePath* path : {&skipping, &walking}) {
                     path->moveTo(from);
                     path->lineTo(to);
@@ -143,6 +147,55 @@ TEST(CurvePath, AWalkFromFarOutsideDrawsTheSamePiecesWhereTheyShow) {
             EXPECT_EQ(bounded.phase, everything.phase);
             EXPECT_LT(bounded.list.commands().size(), 200u);
         }
+    }
+}
+
+// The dots of the area covered by the recorded upright and level lines.
+std::set<std::pair<int, int>> dotsWithin(const DisplayList& list, const pageframework::DotRect& area) {
+    std::set<std::pair<int, int>> dots;
+    for (const DrawPolyline& line : drawingtest::commandsOf<DrawPolyline>(list))
+        for (std::size_t i = 1; i < line.points.size(); ++i) {
+            const DotPoint a = line.points[i - 1];
+            const DotPoint b = line.points[i];
+            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int k = 0; k <= steps; ++k) {
+                const int x = steps == 0 ? a.x : a.x + (b.x - a.x) * k / steps;
+                const int y = steps == 0 ? a.y : a.y + (b.y - a.y) * k / steps;
+                if (x >= area.left && x <= area.right && y >= area.top && y <= area.bottom)
+                    dots.insert({x, y});
+            }
+        }
+    return dots;
+}
+
+TEST(CurvePath, GatheredDashesCoverTheSameDotsAndKeepThePhase) {
+    // Upright and level lines, from far outside and inside, walked again
+    // and again over the same dots: gathering the upright pieces per column
+    // from the first piece on covers the same dots as drawing every piece,
+    // ends in the same place of the pattern and keeps far less.
+    const std::vector<DotPoint> path = {{1000, 700000}, {1000, -500000}, {1000, 1500}, {1000, 10},  {1003, 1800},
+                                        {1003, 40},     {-300017, 500},  {1500, 500},  {1500, 1990}, {1500, 3}};
+    const pageframework::DotRect area{0, 0, 2000, 2000};
+    for (const PenStyle style : {PenStyle::Dash, PenStyle::Dot, PenStyle::DashDotDot}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        Recorder gathered;
+        Recorder walked;
+        {
+            CurvePath gathering(gathered.canvas, Pen{0, 6, style}, gathered.dash(), 0);
+            CurvePath walking(walked.canvas, Pen{0, 6, style}, walked.dash(), std::numeric_limits<std::size_t>::max());
+            for (int pass = 0; pass < 20; ++pass) {
+                for (std::size_t i = 1; i < path.size(); ++i) {
+                    for (CurvePath* curve : {&gathering, &walking}) {
+                        curve->moveTo(path[i - 1]);
+                        curve->lineTo(path[i]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(gathered.phase, walked.phase);
+        EXPECT_EQ(gathered.length, walked.length);
+        EXPECT_EQ(dotsWithin(gathered.list, area), dotsWithin(walked.list, area));
+        EXPECT_LT(gathered.list.commands().size() * 4, walked.list.commands().size());
     }
 }
 
