@@ -1,3 +1,4 @@
+#include "app/DesktopMain.h"
 #include "base/Separators.h"
 #include "cli/Commands.h"
 
@@ -36,6 +37,9 @@ constexpr const char* kUsage =
     "      resolution (default 150). Pages are laid out for --printer NAME, a CUPS\n"
     "      queue, or the built-in \"PDF\" printer (A4, 600 dpi, all printable),\n"
     "      the default. --pages picks document pages, counted from 1.\n"
+    "  kvxreader [DOCUMENT.KVX [\\P] [\\C]]\n"
+    "      Start the desktop program (one instance per user; a second start hands\n"
+    "      its document to the running one).\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files are loaded in automatic mode (line 1 gives the line of the channel\n"
@@ -46,10 +50,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     kvx::base::initSeparatorsFromLocale();
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+    if (kvx::app::startsDesktop(argc, argv))
+        return kvx::app::runDesktop(argc, argv);
+    if ( std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         std::cout << kUsage;
-        return argc < 2 ? 1 : 0;
+        return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::cout << "KVX Reader 1.5.705\n";

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kvx::app {
+
+// True when the command line starts the desktop program rather than a
+// headless subcommand: no argument, a first argument that names a file or
+// looks like a path (holds "/", "\" or "."), or "--screenshot".
+bool startsDesktop(int argc, char** argv);
+
+// The desktop program: single-instance check, the printer check, the
+// splash, the main window and its message loop. Returns the exit code.
+// "--screenshot FOLDER" (first) saves pictures of the windows into FOLDER
+// and ends, for the documentation and for checking the look.
+int runDesktop(int argc, char** argv);
+
+} // namespace kvx::app

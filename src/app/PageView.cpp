@@ -1,0 +1,155 @@
+#include "app/PageView.h"
+
+#include "render/QtCanvas.h"
+#include "render/QtTextMetrics.h"
+#include "render/RenderSetup.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kvx::app {
+
+namespace {
+
+// dots × zoom ÷ (printer dpi ÷ screen dpi) ÷ 100, to the nearest pixel.
+int dotsToScreen(std::int64_t dots, std::uint32_t zoom, std::int32_t printerDpi) {
+    if (printerDpi <= 0)
+        printerDpi = PageView::kScreenDpi;
+    return static_cast<int>(std::llround(static_cast<double>(dots) * zoom * PageView::kScreenDpi /
+                                         (static_cast<double>(printerDpi) * 100.0)));
+}
+
+} // namespace
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("PageBox"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewport()->setPalette(palette);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void PageView::setPicture(std::shared_ptr<const pageframework::DisplayList> content,
+                          std::shared_ptr<const pageframework::DisplayList> marginFrame,
+                          const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent) {
+    m_content = std::move(content);
+    m_marginFrame = std::move(marginFrame);
+    m_printer = printer;
+    m_zoom = zoomPercent;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageView::clear() {
+    m_content.reset();
+    m_marginFrame.reset();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageView::setZoomPercent(std::uint32_t zoomPercent) {
+    if (zoomPercent == m_zoom)
+        return;
+    m_zoom = zoomPercent;
+    updateScrollBars();
+    viewport()->update();
+}
+
+QSize PageView::pageSizePixels() const {
+    if (!m_content)
+        return {};
+    return {dotsToScreen(m_printer.physicalWidthDots(), m_zoom, m_printer.dpiX()),
+            dotsToScreen(m_printer.physicalHeightDots(), m_zoom, m_printer.dpiY())};
+}
+
+QPoint PageView::pageOrigin() const {
+    const QSize page = pageSizePixels();
+    const int width = viewport()->width();
+    return {page.width() < width ? (width - page.width()) / 2 : 0, kTopMarginPixels};
+}
+
+QSize PageView::clientSize() const { return size() - QSize(2 * frameWidth(), 2 * frameWidth()); }
+
+int PageView::verticalScrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+int PageView::horizontalScrollBarHeight() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+void PageView::updateScrollBars() {
+    const QSize page = pageSizePixels();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setPageStep(view.height());
+    horizontalScrollBar()->setRange(0, std::max(0, page.width() - view.width()));
+    verticalScrollBar()->setRange(0, std::max(0, page.height() + 2 * kTopMarginPixels - view.height()));
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void PageView::paintPage(QPainter& painter) {
+    if (!m_content)
+        return;
+    const QSize page = pageSizePixels();
+    const QPoint origin = pageOrigin() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.fillRect(QRect(origin + QPoint(3, 3), page), QColor(0x40, 0x40, 0x40));
+    painter.fillRect(QRect(origin, page), Qt::white);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setClipRect(QRect(origin, page));
+    const double scaleX = static_cast<double>(page.width()) / std::max(1, m_printer.physicalWidthDots());
+    const double scaleY = static_cast<double>(page.height()) / std::max(1, m_printer.physicalHeightDots());
+    QTransform transform;
+    transform.translate(origin.x(), origin.y());
+    transform.scale(scaleX, scaleY);
+    painter.setWorldTransform(transform);
+    const auto& metrics = static_cast<const render::QtTextMetrics&>(render::sharedTextMetrics());
+    render::QtCanvas canvas(painter, m_printer.dpiX(), m_printer.dpiY(), metrics);
+    const pageframework::DotRect printable = m_printer.printableRect();
+    canvas.setBaseClip(printable);
+    m_content->replay(canvas, printable);
+    if (m_marginFrame)
+        m_marginFrame->replay(canvas, printable);
+    painter.restore();
+}
+
+void PageView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    paintPage(painter);
+}
+
+QImage PageView::renderViewport() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&image);
+    paintPage(painter);
+    return image;
+}
+
+void PageView::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+        emit focusTakenByWheel();
+        event->ignore();
+        return;
+    }
+    const int turn = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (turn == 0)
+        return;
+    const bool sideways = event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton;
+    QScrollBar* bar = sideways ? horizontalScrollBar() : verticalScrollBar();
+    bar->setValue(bar->value() + (turn < 0 ? bar->singleStep() : -bar->singleStep()));
+    event->accept();
+}
+
+} // namespace kvx::app

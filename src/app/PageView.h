@@ -1,0 +1,66 @@
+#pragma once
+
+#include "pageframework/DisplayList.h"
+#include "pageframework/PrinterProfile.h"
+
+#include <QAbstractScrollArea>
+
+#include <cstdint>
+#include <memory>
+
+namespace kvx::app {
+
+// The page container on screen: shows the current page's retained picture
+// at its zoom, centred when narrower than the view and 10 pixels from the
+// top, with the dotted margin frame when the page asks for it. Zooming and
+// scrolling only replay the retained display lists. Screen pixels are
+// printer dots × zoom ÷ 100 × 96 ÷ the printer's resolution.
+class PageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kScreenDpi = 96;
+    static constexpr int kTopMarginPixels = 10;
+
+    explicit PageView(QWidget* parent = nullptr);
+
+    // The picture of the page's printable area, on the sheet of printer.
+    void setPicture(std::shared_ptr<const pageframework::DisplayList> content,
+                    std::shared_ptr<const pageframework::DisplayList> marginFrame,
+                    const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent);
+    void clear();
+    void setZoomPercent(std::uint32_t zoomPercent);
+    std::uint32_t zoomPercent() const { return m_zoom; }
+    bool hasPage() const { return m_content != nullptr; }
+
+    // The page's size on screen at the zoom, and its top-left corner in the
+    // viewport (before scrolling).
+    QSize pageSizePixels() const;
+    QPoint pageOrigin() const;
+    // The client area the fit computations use, and the scroll bar sizes.
+    QSize clientSize() const;
+    int verticalScrollBarWidth() const;
+    int horizontalScrollBarHeight() const;
+
+    // Paints the page into an image of the viewport's size (tests, screenshots).
+    QImage renderViewport();
+
+signals:
+    // The view took a wheel turn while it lacked the focus.
+    void focusTakenByWheel();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void updateScrollBars();
+    void paintPage(QPainter& painter);
+
+    std::shared_ptr<const pageframework::DisplayList> m_content;
+    std::shared_ptr<const pageframework::DisplayList> m_marginFrame;
+    pageframework::PrinterProfile m_printer;
+    std::uint32_t m_zoom = 25;
+};
+
+} // namespace kvx::app

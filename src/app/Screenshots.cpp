@@ -1,0 +1,90 @@
+#include "app/Screenshots.h"
+
+#include "app/AboutDialog.h"
+#include "app/DocumentWindow.h"
+#include "app/MainWindow.h"
+#include "app/SettingsDialog.h"
+#include "app/UiText.h"
+
+#include "render/PrinterCatalog.h"
+#include "shell/CommandLine.h"
+#include "shell/MainWindowRules.h"
+#include "shell/SettingsRecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTimer>
+
+#include <iostream>
+
+namespace kvx::app {
+
+namespace {
+
+void settle(int milliseconds = 150) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget& widget, const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = widget.grab().save(path);
+    std::cout << (saved ? "wrote " : "could not write ") << path.toStdString() << "\n";
+    return saved;
+}
+
+} // namespace
+
+int takeScreenshots(MainWindow& window, const std::string& folderPath, const std::string& commandLine) {
+    const QString folder = fromPath(folderPath);
+    QDir().mkpath(folder);
+    window.resize(1280, 860);
+    window.show();
+    settle();
+    const std::string document = shell::extractDocumentPath(commandLine);
+    if (!document.empty() && !window.ReadDocument(document))
+        std::cerr << "kvxreader: " << document << " did not open\n";
+    settle(300);
+
+    bool ok = true;
+    const struct {
+        int language;
+        const char* suffix;
+    } languages[] = {{1, "it"}, {2, "en"}, {3, "de"}};
+    for (const auto& language : languages) {
+        LanguageNotifier::instance().switchTo(language.language);
+        settle();
+        const QString suffix = QString::fromLatin1(language.suffix);
+        if (window.documentWindows().empty()) {
+            ok = save(window, folder, QStringLiteral("main-window-") + suffix) && ok;
+        } else {
+            DocumentWindow* shown = window.documentWindows().front();
+            for (int i = 0; i < shown->tabs()->count(); ++i) {
+                shown->tabs()->setCurrentIndex(i);
+                settle(300);
+                ok = save(window, folder, QStringLiteral("document-page%1-").arg(i + 1) + suffix) && ok;
+            }
+        }
+        const std::vector<std::string> printers = render::printerNames();
+        SettingsDialog settings(shell::settingsFormFrom(shell::settingsRecord(), printers), printers, &window);
+        settings.show();
+        settle();
+        ok = save(settings, folder, QStringLiteral("settings-") + suffix) && ok;
+        settings.close();
+    }
+    AboutDialog about(&window);
+    about.show();
+    settle();
+    ok = save(about, folder, QStringLiteral("about")) && ok;
+    about.close();
+    window.close();
+    return ok ? 0 : 1;
+}
+
+} // namespace kvx::app
