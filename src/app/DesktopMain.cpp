@@ -102,6 +102,7 @@ int runDesktop(int argc, char** argv) {
         window.bringToFront();
         shell::TraceLog(shell::kTraceError, start);
     });
+    instance.startDelivering();
     if (!screenshotFolder.empty())
         return takeScreenshots(window, screenshotFolder, commandLine);
     window.showMaximized();

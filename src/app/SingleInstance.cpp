@@ -36,11 +36,13 @@ bool SingleInstance::handOver(const std::string& commandLine, int timeoutMs) {
     socket.connectToServer(QString::fromLocal8Bit(m_socketPath.c_str()));
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // From here the running instance has the command line, or refuses it
+    // (too long) and comes to the front: either way this start ends.
     const std::vector<std::uint8_t> bytes = shell::encodeHandOver(commandLine);
     socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+            return true;
     }
     // Waits for the first instance to close the connection, so that the
     // command line has been taken before this instance ends.
@@ -62,6 +64,25 @@ bool SingleInstance::listen() {
     return true;
 }
 
+void SingleInstance::startDelivering() {
+    m_delivering = true;
+    std::vector<std::pair<std::string, bool>> waiting;
+    waiting.swap(m_waiting);
+    for (const auto& [commandLine, refused] : waiting)
+        deliver(commandLine, refused);
+}
+
+void SingleInstance::deliver(const std::string& commandLine, bool refused) {
+    if (!m_delivering) {
+        m_waiting.emplace_back(commandLine, refused);
+        return;
+    }
+    if (refused)
+        emit handOverRefused(commandLine);
+    else
+        emit commandLineReceived(commandLine);
+}
+
 void SingleInstance::acceptConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         auto reader = std::make_shared<shell::HandOverReader>();
@@ -76,9 +97,9 @@ void SingleInstance::acceptConnection() {
             if (state == shell::HandOverReader::State::Waiting)
                 return;
             if (state == shell::HandOverReader::State::Complete)
-                emit commandLineReceived(reader->commandLine());
+                deliver(reader->commandLine(), false);
             else
-                emit handOverRefused(bytes.mid(4, 255).toStdString());
+                deliver(bytes.mid(4, 255).toStdString(), true);
             socket->disconnectFromServer();
         });
     }

@@ -3,6 +3,8 @@
 #include <QObject>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 
@@ -24,6 +26,9 @@ public:
     // without closing it is removed first. False when listening failed.
     bool listen();
     const std::string& socketPath() const { return m_socketPath; }
+    // Hand-overs that arrive before the main window exists wait; from this
+    // call on they go out as signals, the waiting ones first.
+    void startDelivering();
 
 signals:
     // A second start's command line.
@@ -35,8 +40,12 @@ signals:
 private:
     void acceptConnection();
 
+    void deliver(const std::string& commandLine, bool refused);
+
     std::string m_socketPath;
     QLocalServer* m_server = nullptr;
+    bool m_delivering = false;
+    std::vector<std::pair<std::string, bool>> m_waiting;
 };
 
 } // namespace kvx::app
