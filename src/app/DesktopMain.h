@@ -2,9 +2,10 @@
 
 namespace kvx::app {
 
-// True when the command line starts the desktop program rather than a
-// headless subcommand: no argument, a first argument that names a file or
-// looks like a path (holds "/", "\" or "."), or "--screenshot".
+// True when a command line that names no headless subcommand starts the
+// desktop program: no argument, a first argument that names a file or looks
+// like a path (holds "/", "\" or "."), or "--screenshot". Subcommands are
+// dispatched before this is asked.
 bool startsDesktop(int argc, char** argv);
 
 // The desktop program: single-instance check, the printer check, the

@@ -50,12 +50,12 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     kvx::base::initSeparatorsFromLocale();
-    if (kvx::app::startsDesktop(argc, argv))
+    if (argc < 2)
         return kvx::app::runDesktop(argc, argv);
-    if ( std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         std::cout << kUsage;
-        return 0;
+        return argc < 2 ? 1 : 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::cout << "KVX Reader 1.5.705\n";
@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
         return kvx::cli::runRender(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
+    if (kvx::app::startsDesktop(argc, argv))
+        return kvx::app::runDesktop(argc, argv);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";
     return 2;
 }
