@@ -2,6 +2,7 @@
 
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
+#include "app/ProductPicture.h"
 #include "app/Messages.h"
 #include "app/Screenshots.h"
 #include "app/SingleInstance.h"
@@ -16,6 +17,7 @@
 #include "shell/TraceLog.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 #include <cstring>
@@ -76,6 +78,7 @@ int runDesktop(int argc, char** argv) {
     QApplication application(argc, argv);
     std::setlocale(LC_ALL, savedLocale.c_str());
     QApplication::setApplicationName(QStringLiteral("KVX Reader"));
+    QApplication::setWindowIcon(QIcon(productIcon()));
 
     SingleInstance instance(shell::instanceSocketPath());
     if (screenshotFolder.empty()) {

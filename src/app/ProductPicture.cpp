@@ -47,4 +47,27 @@ QPixmap productPicture(QSize size) {
     return picture;
 }
 
+QPixmap productIcon() {
+    QPixmap icon(64, 64);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x1f, 0x3f, 0x7a));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    QPainterPath curve;
+    curve.moveTo(8, 50);
+    curve.cubicTo(24, 20, 36, 60, 56, 18);
+    painter.setPen(QPen(QColor(0xff, 0xc0, 0x40), 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(curve);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 64, 58), Qt::AlignCenter, QStringLiteral("K"));
+    return icon;
+}
+
 } // namespace kvx::app

@@ -9,6 +9,9 @@ namespace kvx::app {
 // program itself: the product name on a blue ground with a line of curves.
 QPixmap productPicture(QSize size);
 
+// The program's window icon: a "K" over a curve on the same blue ground.
+QPixmap productIcon();
+
 inline constexpr const char* kProductVersion = "1.5.705";
 
 } // namespace kvx::app

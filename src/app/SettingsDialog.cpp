@@ -22,6 +22,8 @@ SettingsDialog::SettingsDialog(const shell::SettingsForm& form, const std::vecto
     setObjectName(QStringLiteral("impostazioni"));
     m_texts.bindTitle(this, "Impostazioni");
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+    layout->setContentsMargins(8, 8, 8, 8);
 
     auto* languageRow = new QHBoxLayout;
     auto* languageLabel = new QLabel;
