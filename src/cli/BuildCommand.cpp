@@ -1,12 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
-#include "documents/DocumentBuilder.h"
-#include "documents/DocumentFile.h"
-
-#include "base/NumberText.h"
 #include "pageframework/ObjectRecordDump.h"
-#include "shell/InstallLayout.h"
 
 #include <filesystem>
 #include <ostream>
@@ -17,8 +12,16 @@ namespace kvx::cli {
 namespace {
 
 constexpr const char* kBuildUsage =
-    "usage: kvxreader build TESTFILE... [--project FILE.CPF] -o OUT.KVX [--header-row N] "
-    "[--decimal-separator C]\n";
+    "usage: kvxreader build TESTFILE... [--project FILE.CPF] -o OUT.KVX [--header-row N] [--settings FILE]\n"
+    "                       [--decimal-separator C]\n";
+
+constexpr const char* kBuildHelp =
+    "Loads the test files in order, lays them out as the project says and writes the\n"
+    "document OUT.KVX. Without --project: the install's System/defcfg.set, else a\n"
+    "first look at the data (channel 0 on X, the numeric channels on Y axes).\n"
+    "\n"
+    "  --project FILE.CPF      the project to lay the tests out with\n"
+    "  -o, --output OUT.KVX    the document to write (never one of the test files)\n";
 
 const char* sourceText(documents::LayoutSource source) {
     switch (source) {
@@ -26,36 +29,51 @@ const char* sourceText(documents::LayoutSource source) {
     case documents::LayoutSource::DefaultProject: return "default project";
     case documents::LayoutSource::EmptyGraphPage: break;
     }
-    return "one empty graph page";
+    return "a first look at the data";
 }
 
 } // namespace
 
+bool reportBuild(const application::BuildResult& built, const char* command, const char* partialWhat,
+                 std::ostream& err) {
+    for (const auto& notLoaded : built.outcome.testsNotLoaded)
+        err << command << ": cannot load test file " << testNotLoadedText(notLoaded) << "\n";
+    if (!built.outcome.testsNotLoaded.empty()) {
+        err << command << ": " << (built.outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
+            << "; nothing written\n";
+        return false;
+    }
+    if (!built.outcome.projectRead.ok()) {
+        const base::Error& failure = built.outcome.projectRead.error();
+        err << command << ": warning: reading " << built.outcome.projectPath << " stopped at "
+            << pageframework::ObjectRecordDump::formatOffset(failure.offset) << ": " << failure.message << "; "
+            << partialWhat << "\n";
+    }
+    return true;
+}
+
 int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kBuildUsage << "\n" << kBuildHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kBuildUsage;
         return 2;
     }
     std::vector<std::string> tests;
     std::string project;
     std::string output;
-    documents::BuildSettings settings;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
+        const std::string option = args[i];
         if (takeValue(args, i, "--project", value, missing)) {
             project = value;
         } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
             output = value;
-        } else if (takeValue(args, i, "--header-row", value, missing)) {
-            std::int32_t headerRow = 0;
-            if (!missing && !base::parseInteger(value, headerRow)) {
-                err << "--header-row takes an integer, not \"" << value << "\"\n" << kBuildUsage;
-                return 2;
-            }
-            settings.loading.LoadingType = 0;
-            settings.loading.HeaderRow = headerRow;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             err << "unknown option \"" << args[i] << "\"\n" << kBuildUsage;
             return 2;
@@ -63,7 +81,7 @@ int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
             tests.push_back(args[i]);
         }
         if (missing) {
-            err << args[i] << " needs a value\n" << kBuildUsage;
+            err << option << " needs a value\n" << kBuildUsage;
             return 2;
         }
     }
@@ -80,33 +98,30 @@ int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         err << "build: project file " << project << " not found\n";
         return 1;
     }
-    settings.defaultProjectPath = defaultProjectOfThisInstall();
+    std::vector<std::string> inputs = tests;
+    if (!project.empty())
+        inputs.push_back(project);
+    if (const std::string problem = application::outputProblem(output, inputs); !problem.empty()) {
+        err << "build: cannot write " << output << ": " << problem << "\n";
+        return 1;
+    }
 
-    documents::DocumentModel document;
-    const documents::BuildOutcome outcome = documents::BuildDocument(document, project, tests, settings);
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+    TerminalProgress progress;
+    const application::BuildResult built = app->buildDocument(tests, project, &progress);
     // A document without a test it was asked for is not written.
-    for (const std::string& path : outcome.testsNotLoaded)
-        err << "build: cannot load test file " << path << "\n";
-    if (!outcome.testsNotLoaded.empty()) {
-        err << "build: " << (outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
-            << "; nothing written\n";
+    if (!reportBuild(built, "build", "the document keeps the pages read before it", err))
+        return 1;
+    if (const base::Result<void> saved = app->saveDocument(*built.document, output, inputs); !saved) {
+        err << "build: " << saved.error().message << "\n";
         return 1;
     }
-    if (!outcome.projectRead.ok()) {
-        const base::Error& failure = outcome.projectRead.error();
-        err << "build: warning: reading " << outcome.projectPath << " stopped at "
-            << pageframework::ObjectRecordDump::formatOffset(failure.offset) << ": " << failure.message
-            << "; the document keeps the pages read before it\n";
-    }
-    if (!documents::WriteDocument(document, output)) {
-        err << "build: cannot write " << output << "\n";
-        return 1;
-    }
-    out << "wrote " << output << ": " << outcome.testsLoaded << (outcome.testsLoaded == 1 ? " test, " : " tests, ")
-        << document.PageBox.PageCount() << (document.PageBox.PageCount() == 1 ? " page" : " pages")
-        << " from " << sourceText(outcome.source);
-    if (outcome.source != documents::LayoutSource::EmptyGraphPage)
-        out << " " << outcome.projectPath;
+    const int pages = built.document->pageCount();
+    out << "wrote " << output << ": " << built.outcome.testsLoaded
+        << (built.outcome.testsLoaded == 1 ? " test, " : " tests, ") << pages << (pages == 1 ? " page" : " pages")
+        << " from " << sourceText(built.outcome.source);
+    if (built.outcome.source != documents::LayoutSource::EmptyGraphPage)
+        out << " " << built.outcome.projectPath;
     out << "\n";
     return 0;
 }

@@ -23,9 +23,5 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream& err);
 // in the help).
 int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err);
 
-// Shared option: "--decimal-separator C" sets the system decimal separator
-// for the process. Removes the option from args; false (with a message on
-// err) when its value is missing or not one character.
-bool takeDecimalSeparatorOption(Arguments& args, std::ostream& err);
 
 } // namespace kvx::cli

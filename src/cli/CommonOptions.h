@@ -2,7 +2,14 @@
 
 #include "cli/Commands.h"
 
+#include "application/Application.h"
+#include "application/Progress.h"
+#include "testdata/TabFileLoader.h"
+
 #include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +19,59 @@ namespace kvx::cli {
 // that option. missing is set when the value is absent.
 bool takeValue(const Arguments& args, std::size_t& i, std::string_view name, std::string& value, bool& missing);
 
-// The default project "defcfg.set" of the install the program runs from;
-// empty when the program does not sit in a "bin" folder.
-std::string defaultProjectOfThisInstall();
+// True when the arguments ask for the subcommand's help (-h or --help).
+bool wantsHelp(const Arguments& args);
+
+// The options of every subcommand that loads tests: "--settings FILE" (a
+// settings record instead of the install's), "--header-row N" (the line of
+// the channel names, from 1, or "auto": line 1 names it) and
+// "--decimal-separator C" ("." or ",").
+struct CommonOptions {
+    std::string settingsPath;
+    std::optional<testdata::LoadingSettings> loading;
+    std::optional<char> decimalSeparator;
+};
+// Takes the common options out of args; false, with the reason on err, when
+// one of them is wrong.
+bool takeCommonOptions(Arguments& args, CommonOptions& options, std::ostream& err);
+// The usage text of the common options, for the subcommands' help.
+inline constexpr const char* kCommonOptionsHelp =
+    "  --header-row N          the line of the channel names, from 1; \"auto\": line 1 names it\n"
+    "                          (default: the settings record, else auto)\n"
+    "  --settings FILE         a settings record instead of the install's System/impostazioni.set\n"
+    "  --decimal-separator C   \".\" or \",\" instead of the user's locale\n"
+    "  -h, --help              this help\n";
+
+// Starts the program without a window for a subcommand: the install's
+// settings (or the named ones), then the options; start-up notices go to err.
+std::unique_ptr<application::Application> startApplication(const CommonOptions& options, std::ostream& err);
+
+// Shows progress on stderr when it is a terminal: the label and a
+// percentage, rewritten in place; nothing otherwise.
+class TerminalProgress : public application::Progress {
+public:
+    TerminalProgress();
+    ~TerminalProgress() override;
+    bool active() const { return m_active; }
+    void ShowProgress(std::string_view text, int maximum) override;
+    void StepProgress(int value) override;
+    void HideProgress() override;
+
+private:
+    void draw();
+    bool m_active = false;
+    std::string m_label;
+    int m_maximum = 0;
+    int m_value = 0;
+    int m_shown = -1;
+    bool m_drawn = false;
+};
+
+// A test that did not load, as the command line names it.
+inline std::string testNotLoadedText(const std::string& path) { return path; }
+// Prints the tests that did not load and a project that stopped part-way
+// (partialWhat says what is kept); false when a test did not load.
+bool reportBuild(const application::BuildResult& built, const char* command, const char* partialWhat,
+                 std::ostream& err);
 
 } // namespace kvx::cli

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "pageframework/NamedConstants.h"
 #include "pageframework/ObjectRecordDump.h"
@@ -530,6 +531,13 @@ const char* kindName(FileKind kind) {
 } // namespace
 
 int runDump(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(args)) {
+        out << kDumpUsage
+            << "\nPrints a document, project, graph, report, cell or loading-model file as text:\n"
+               "every field and every property of the element records, each line led by its\n"
+               "byte offset. --max-bytes N shortens binary values to N bytes (0 shows all).\n";
+        return 0;
+    }
     std::string path;
     pageframework::DumpOptions options;
     options.maxBinaryBytes = 0;  // every byte, so that dumps can be compared

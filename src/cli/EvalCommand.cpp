@@ -1,11 +1,11 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "base/NumberText.h"
 #include "base/TextEncoding.h"
 #include "expressions/ChannelFunctions.h"
 #include "expressions/ValueInOwnType.h"
 #include "testdata/TDatabuffer.h"
-#include "testdata/TabFileLoader.h"
 
 #include <exception>
 #include <optional>
@@ -16,7 +16,8 @@ namespace kvx::cli {
 namespace {
 
 constexpr const char* kEvalUsage =
-    "usage: kvxreader eval EXPRESSION [--test FILE]... [--test-index T] [--row R] [--decimal-separator C]\n";
+    "usage: kvxreader eval EXPRESSION [--test FILE]... [--test-index T] [--row R] [--header-row N]\n"
+    "                      [--settings FILE] [--decimal-separator C]\n";
 
 // The value of "--name VALUE" or "--name=VALUE" at args[i], advancing i past
 // it; none when the value is missing.
@@ -37,8 +38,20 @@ bool isOptionName(const std::string& arg) {
 } // namespace
 
 int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kEvalUsage
+            << "\nCompiles an expression with the channel functions CHN and SCHN over the loaded\n"
+               "tests and prints its value type and value, or the expression error.\n"
+               "\n"
+               "  --test FILE             a test to load (several allowed, in order)\n"
+               "  --test-index T          the test CHN reads (default 0)\n"
+               "  --row R                 the row CHN reads (default 0)\n"
+            << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kEvalUsage;
         return 2;
     }
@@ -85,13 +98,15 @@ int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    testdata::TDatabuffer set;
-    for (const std::string& path : paths) {
-        if (testdata::LoadTestFiles(set, {path}, nullptr, testdata::LoadingSettings{}) == 0) {
-            err << "cannot load test file " << path << "\n";
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+    application::LoadedTests loaded = app->loadTests(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (loaded.testOfPath[i] < 0) {
+            err << "cannot load test file " << paths[i] << "\n";
             return 2;
         }
     }
+    testdata::TDatabuffer& set = *loaded.tests;
     set.CurrentTest = testIndex;
     set.CurrentRow = row;
 

@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "base/NumberText.h"
 #include "base/TextEncoding.h"
 #include "testdata/TDatabuffer.h"
-#include "testdata/TabFileLoader.h"
 
 #include <ostream>
 
@@ -11,7 +11,14 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kInfoUsage = "usage: kvxreader info TESTFILE... [--header-row N] [--decimal-separator C]\n";
+constexpr const char* kInfoUsage =
+    "usage: kvxreader info TESTFILE... [--header-row N] [--settings FILE] [--decimal-separator C]\n";
+
+constexpr const char* kInfoHelp =
+    "Loads test files as a document is built from them and prints, per test, the file\n"
+    "name, channel and row counts, channel names and units, the extremes of every\n"
+    "channel and the header items.\n"
+    "\n";
 
 void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
     out << "test " << index << ": " << test.FileName << "\n";
@@ -35,55 +42,45 @@ void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
 } // namespace
 
 int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kInfoUsage << "\n" << kInfoHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kInfoUsage;
         return 2;
     }
-    testdata::LoadingSettings settings;
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        if (args[i] == "--header-row") {
-            if (i + 1 >= args.size()) {
-                err << "--header-row needs a value\n" << kInfoUsage;
-                return 2;
-            }
-            value = args[++i];
-        } else if (args[i].rfind("--header-row=", 0) == 0) {
-            value = args[i].substr(13);
-        } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
-            err << "unknown option \"" << args[i] << "\"\n" << kInfoUsage;
-            return 2;
-        } else {
-            paths.push_back(args[i]);
-            continue;
-        }
-        std::int32_t headerRow;
-        if (!base::parseInteger(value, headerRow)) {
-            err << "--header-row takes an integer, not \"" << value << "\"\n" << kInfoUsage;
+    for (const std::string& arg : args) {
+        if (arg.size() > 1 && arg[0] == '-') {
+            err << "unknown option \"" << arg << "\"\n" << kInfoUsage;
             return 2;
         }
-        settings.LoadingType = 0;
-        settings.HeaderRow = headerRow;
+        paths.push_back(arg);
     }
     if (paths.empty()) {
         err << "info: no test file given\n" << kInfoUsage;
         return 2;
     }
 
-    testdata::TDatabuffer set;
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+    TerminalProgress progress;
+    const application::LoadedTests loaded = app->loadTests(paths, &progress);
     int status = 0;
-    for (const std::string& path : paths) {
-        // One file at a time, so that a file that loads no test can be named.
-        if (testdata::LoadTestFiles(set, {path}, nullptr, settings) == 0) {
-            err << "cannot load test file " << path << "\n";
+    bool first = true;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const int index = loaded.testOfPath[i];
+        if (index < 0) {
+            err << "cannot load test file " << paths[i] << "\n";
             status = 1;
             continue;
         }
-        if (set.TestCount() > 1)
+        if (!first)
             out << "\n";
-        printTest(set.Test(set.TestCount() - 1), set.TestCount() - 1, out);
+        first = false;
+        printTest(loaded.tests->Test(index), index, out);
     }
     return status;
 }

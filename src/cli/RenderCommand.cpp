@@ -1,24 +1,18 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
-#include "documents/DocumentBuilder.h"
-#include "documents/DocumentFile.h"
 #include "documents/Sheets.h"
 
 #include "base/NumberText.h"
-#include "pageframework/ObjectRecordDump.h"
 #include "render/PrinterCatalog.h"
 #include "render/RenderSetup.h"
 #include "render/SheetWriter.h"
-#include "shell/InstallLayout.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <system_error>
 
@@ -28,7 +22,23 @@ namespace {
 
 constexpr const char* kRenderUsage =
     "usage: kvxreader render INPUT... -o OUT [--format pdf|png|svg|emf] [--dpi N] [--printer NAME]\n"
-    "                        [--pages A-B] [--project FILE.CPF] [--header-row N] [--decimal-separator C]\n";
+    "                        [--pages A-B] [--project FILE.CPF] [--header-row N] [--settings FILE]\n"
+    "                        [--decimal-separator C]\n";
+
+constexpr const char* kRenderHelp =
+    "Draws a document as it prints. INPUT is one .KVX document, or test files laid out\n"
+    "by --project as build does it (without a project: the install's System/defcfg.set,\n"
+    "else a first look at the data). Every page is laid out on the printer's sheet in\n"
+    "its own orientation: a graph page gives one sheet, a report page one per report page.\n"
+    "\n"
+    "  -o, --output OUT        the file to write; PNG, SVG and EMF give OUT-1, OUT-2, ...\n"
+    "                          when there are several sheets; the folder must exist\n"
+    "  --format F              pdf, png, svg or emf (default: from OUT's extension)\n"
+    "  --dpi N                 the PNG resolution, 1 to 2400 (default 150)\n"
+    "  --printer NAME          a CUPS queue to lay the pages out for (default: the built-in\n"
+    "                          \"PDF\" printer, A4, 600 dpi, all printable)\n"
+    "  --pages A-B             document pages, counted from 1 (also A, A- and -B)\n"
+    "  --project FILE.CPF      the project to lay test files out with\n";
 
 bool hasDocumentExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -73,8 +83,13 @@ void applyFixedTimestamp(documents::TDocBox& pages) {
 } // namespace
 
 int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+    if (wantsHelp(arguments)) {
+        out << kRenderUsage << "\n" << kRenderHelp << kCommonOptionsHelp;
+        return 0;
+    }
     Arguments args = arguments;
-    if (!takeDecimalSeparatorOption(args, err)) {
+    CommonOptions common;
+    if (!takeCommonOptions(args, common, err)) {
         err << kRenderUsage;
         return 2;
     }
@@ -86,7 +101,6 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     std::int32_t dpi = 150;
     int firstPage = 0;
     int lastPage = 0;
-    documents::BuildSettings settings;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
@@ -110,14 +124,6 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
                     << kRenderUsage;
                 return 2;
             }
-        } else if (takeValue(args, i, "--header-row", value, missing)) {
-            std::int32_t headerRow = 0;
-            if (!missing && !base::parseInteger(value, headerRow)) {
-                err << "--header-row takes an integer, not \"" << value << "\"\n" << kRenderUsage;
-                return 2;
-            }
-            settings.loading.LoadingType = 0;
-            settings.loading.HeaderRow = headerRow;
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             err << "unknown option \"" << args[i] << "\"\n" << kRenderUsage;
             return 2;
@@ -160,6 +166,13 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
         err << "render: project file " << project << " not found\n";
         return 1;
     }
+    std::vector<std::string> allInputs = inputs;
+    if (!project.empty())
+        allInputs.push_back(project);
+    if (const std::string problem = application::outputProblem(output, allInputs); !problem.empty()) {
+        err << "render: cannot write " << output << ": " << problem << "\n";
+        return 1;
+    }
 
     if (!render::ensureGuiApplication()) {
         err << "render: the drawing system cannot start\n";
@@ -171,52 +184,33 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
         return 1;
     }
 
-    std::unique_ptr<documents::DocumentModel> document;
+    const std::unique_ptr<application::Application> app = startApplication(common, err);
+    app->selectPrinter(*printer);
+    TerminalProgress progress;
+    std::unique_ptr<application::Document> document;
     if (fromDocument) {
-        std::ifstream file(inputs[0], std::ios::binary);
-        if (!file) {
-            err << "render: cannot read " << inputs[0] << "\n";
+        application::OpenResult opened = app->openDocument(inputs[0]);
+        if (!opened.document) {
+            err << "render: " << opened.error << "\n";
             return 1;
         }
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        documents::DocumentReadOutcome read = documents::ReadDocumentBytes(bytes);
-        if (read.status == documents::DocumentReadStatus::NotAccepted || !read.document) {
-            err << "render: " << inputs[0] << " is not a document this program opens\n";
-            return 1;
-        }
-        if (read.status == documents::DocumentReadStatus::Failed)
-            err << "render: warning: reading " << inputs[0] << " stopped at "
-                << pageframework::ObjectRecordDump::formatOffset(read.error.offset) << ": " << read.error.message
-                << "; rendering the pages read before it\n";
-        document = std::move(read.document);
+        document = std::move(opened.document);
     } else {
-        settings.defaultProjectPath = defaultProjectOfThisInstall();
-        document = std::make_unique<documents::DocumentModel>();
-        const documents::BuildOutcome outcome = documents::BuildDocument(*document, project, inputs, settings);
-        for (const std::string& path : outcome.testsNotLoaded)
-            err << "render: cannot load test file " << path << "\n";
-        if (!outcome.testsNotLoaded.empty()) {
-            err << "render: " << (outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
-                << "; nothing written\n";
+        application::BuildResult built = app->buildDocument(inputs, project, &progress);
+        if (!reportBuild(built, "render", "rendering the pages read before it", err))
             return 1;
-        }
-        if (!outcome.projectRead.ok()) {
-            const base::Error& failure = outcome.projectRead.error();
-            err << "render: warning: reading " << outcome.projectPath << " stopped at "
-                << pageframework::ObjectRecordDump::formatOffset(failure.offset) << ": " << failure.message
-                << "; rendering the pages read before it\n";
-        }
+        document = std::move(built.document);
     }
 
-    documents::TDocBox& pages = document->PageBox;
+    documents::TDocBox& pages = document->pages();
     if (firstPage > pages.PageCount()) {
         err << "render: the document has " << pages.PageCount() << (pages.PageCount() == 1 ? " page" : " pages")
             << "; --pages starts after them\n";
         return 1;
     }
     applyFixedTimestamp(pages);
-    const std::vector<documents::PageSheet> pageSheets = documents::RenderDocumentSheets(
-        pages, *printer, render::sharedTextMetrics(), firstPage, lastPage);
+    const std::vector<documents::PageSheet> pageSheets =
+        app->renderSheets(*document, render::sharedTextMetrics(), firstPage, lastPage, &progress);
     if (pageSheets.empty()) {
         err << "render: the pages chosen have nothing to print (graph and report pages print)\n";
         return 1;
@@ -226,18 +220,16 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     for (const documents::PageSheet& sheet : pageSheets)
         sheets.push_back({sheet.content, sheet.printer});
 
-    // The output's folder is made when it is missing, as a first render into
-    // a fresh checkout's "out" folder expects.
-    if (const std::filesystem::path folder = std::filesystem::path(output).parent_path(); !folder.empty())
-        std::filesystem::create_directories(folder, error);
-
     render::OutputOptions options;
     options.format = *format;
     options.dpi = dpi;
     const auto now = pages.PageCount() > 0 ? pages.PageAt(0)->Timestamp : std::chrono::system_clock::now();
     options.title =
-        documents::PrintJobTitle(document->DocTestSet.TestFiles, documents::PrintKind::Document, now);
+        documents::PrintJobTitle(document->model().DocTestSet.TestFiles, documents::PrintKind::Document, now);
+    if (progress.active() && sheets.size() > 1)
+        progress.ShowProgress("Stampa:", 0);
     const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, output, options);
+    progress.HideProgress();
     if (!written) {
         err << "render: " << written.error().message << "\n";
         return 1;

@@ -31,8 +31,11 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
     document.PageBox.CurrentIndex = -1;
 
     document.DocTestSet.TestFiles = tests;
-    for (const std::string& test : tests) {
-        if (testdata::LoadTestFiles(document.DocTestSet, {test}, nullptr, settings.loading) == 1)
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        const std::string& test = tests[i];
+        if (settings.beforeTest)
+            settings.beforeTest(test, static_cast<int>(i));
+        if (testdata::LoadTestFiles(document.DocTestSet, {test}, settings.progress, settings.loading) == 1)
             ++outcome.testsLoaded;
         else
             outcome.testsNotLoaded.push_back(test);

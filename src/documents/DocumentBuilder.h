@@ -5,6 +5,7 @@
 
 #include "base/Result.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ struct BuildSettings {
     testdata::LoadingSettings loading;
     // The default project "defcfg.set" to fall back on; empty when there is none.
     std::string defaultProjectPath;
+    // Told before each test file is loaded (its path and position), and of the
+    // bytes read while it loads; either may be empty.
+    std::function<void(const std::string& path, int index)> beforeTest;
+    testdata::ProgressSink* progress = nullptr;
 };
 
 // Builds a document from test files and a project as a new document window

@@ -125,8 +125,6 @@ void ApplyPlacement(TWPPage& page, const PagePlacement& placement) {
         setEdges(*main, placement.main);
     if (placement.footerShown)
         setEdges(page.Footer(), placement.footer);
-    page.Header().NeedsRedraw = true;
-    page.Footer().NeedsRedraw = true;
 }
 
 } // namespace kvx::documents

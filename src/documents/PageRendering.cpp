@@ -56,10 +56,55 @@ pageframework::DisplayList RecordMarginFrame(const PageFrame& frame) {
     return list;
 }
 
+PartContentCache::Key PartContentCache::keyOf(const pageframework::TMetaobj& element,
+                                              const RecordingDevice& device) {
+    return {element.GetPos(pageframework::kPosWidth), element.GetPos(pageframework::kPosHeight), device.dpiX,
+            device.dpiY, device.metrics};
+}
+
+SharedList PartContentCache::content(pageframework::TMetaobj& element, const RecordingDevice& device,
+                                     const std::function<SharedList()>& record) {
+    const Key key = keyOf(element, device);
+    auto found = m_entries.find(&element);
+    if (found != m_entries.end() && !element.NeedsRedraw && found->second.key == key)
+        return found->second.content;
+    ++m_recordings;
+    Entry entry{key, record()};
+    element.NeedsRedraw = false;
+    SharedList content = entry.content;
+    m_entries[&element] = std::move(entry);
+    return content;
+}
+
+const ReportPages& PartContentCache::reportPages(reports::TWPReport& report, const RecordingDevice& device,
+                                                 const std::function<ReportPages()>& build) {
+    const Key key = keyOf(report, device);
+    auto found = m_reports.find(&report);
+    if (found != m_reports.end() && !report.NeedsRedraw && !report.RebuildNeeded && found->second.key == key)
+        return found->second.pages;
+    ++m_recordings;
+    ReportEntry entry{key, build()};
+    report.NeedsRedraw = false;
+    report.RebuildNeeded = false;
+    ReportEntry& kept = m_reports[&report];
+    kept = std::move(entry);
+    return kept.pages;
+}
+
+void PartContentCache::forget(const pageframework::TMetaobj& element) {
+    m_entries.erase(&element);
+    m_reports.erase(&element);
+}
+
+void PartContentCache::clear() {
+    m_entries.clear();
+    m_reports.clear();
+}
+
 PageRenderer::PageRenderer(TWPPage& page, const pageframework::PrinterProfile& printer,
-                           const pageframework::TextMetrics& metrics)
+                           const pageframework::TextMetrics& metrics, PartContentCache* cache)
     : m_page(page), m_printer(PrinterForPage(page, printer)), m_metrics(metrics),
-      m_frame(FrameOf(page, m_printer)) {
+      m_frame(FrameOf(page, m_printer)), m_cache(cache) {
     m_page.MarginDots = m_frame.marginDots;
     m_page.PrinterDpiX = m_frame.dpiX;
     m_page.PrinterDpiY = m_frame.dpiY;
@@ -80,10 +125,26 @@ void PageRenderer::layOutReport() {
     // The room the page's header and footer take on the report pages that show them.
     report.HeaderSpace = m_page.Header().enabled() ? PercentOf(m_frame.height, m_page.AltezzaIntestazione) : 0;
     report.FooterSpace = m_page.Footer().enabled() ? PercentOf(m_frame.height, m_page.Altezzapiepagina) : 0;
-    m_reportPages = BuildReportPages(report, m_page.Footer().enabled(), m_device);
-    if (m_reportPages->pages.empty())
-        m_reportPages->pages.push_back(nullptr);
+    const auto build = [&] {
+        ReportPages pages = BuildReportPages(report, m_page.Footer().enabled(), m_device);
+        if (pages.pages.empty())
+            pages.pages.push_back(nullptr);
+        return pages;
+    };
+    m_reportPages = m_cache != nullptr ? m_cache->reportPages(report, m_device, build) : build();
     report.FooterTop = m_reportPages->footerTop;
+}
+
+SharedList PageRenderer::graphContent(graphs::TWPGraph& graph) {
+    if (m_cache == nullptr)
+        return RecordGraphContent(graph, m_device);
+    return m_cache->content(graph, m_device, [&] { return RecordGraphContent(graph, m_device); });
+}
+
+SharedList PageRenderer::cellsContent(headers::TIntestazione& cells) {
+    if (m_cache == nullptr)
+        return RecordCellsContent(cells, m_device);
+    return m_cache->content(cells, m_device, [&] { return RecordCellsContent(cells, m_device); });
 }
 
 int PageRenderer::SheetCount() {
@@ -140,9 +201,9 @@ std::shared_ptr<pageframework::DisplayList> PageRenderer::RenderToMetafile(int r
         if (report->enabled())
             drawAt(*sheet, *report, m_reportPages->pages[static_cast<std::size_t>(page)]);
         if (placement.headerShown)
-            drawAt(*sheet, header, RecordCellsContent(header, m_device));
+            drawAt(*sheet, header, cellsContent(header));
         if (placement.footerShown)
-            drawAt(*sheet, footer, RecordCellsContent(footer, m_device));
+            drawAt(*sheet, footer, cellsContent(footer));
         report->RenderedPage = report->CurrentPage;
         return sheet;
     }
@@ -155,11 +216,11 @@ std::shared_ptr<pageframework::DisplayList> PageRenderer::RenderToMetafile(int r
                                        std::make_shared<const pageframework::DisplayList>(information)});
     // The page's children in their order: header, footer, main element.
     if (placement.headerShown)
-        drawAt(*sheet, header, RecordCellsContent(header, m_device));
+        drawAt(*sheet, header, cellsContent(header));
     if (placement.footerShown)
-        drawAt(*sheet, footer, RecordCellsContent(footer, m_device));
+        drawAt(*sheet, footer, cellsContent(footer));
     if (graphs::TWPGraph* graph = m_page.Graph(); graph != nullptr && graph->enabled())
-        drawAt(*sheet, *graph, RecordGraphContent(*graph, m_device));
+        drawAt(*sheet, *graph, graphContent(*graph));
     return sheet;
 }
 

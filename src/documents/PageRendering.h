@@ -9,6 +9,8 @@
 #include "pageframework/PrinterProfile.h"
 #include "pageframework/TextMetrics.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,6 +30,49 @@ pageframework::DisplayList RecordPageInformation(const TWPPage& page, const Page
 // shows with `ShowMargin`, of the printable-area size. Sheets leave it out.
 pageframework::DisplayList RecordMarginFrame(const PageFrame& frame);
 
+// What the parts of one page recorded, kept between renders so that a page
+// shown, printed or exported again is composed from the kept content. A part
+// records again only when its `NeedsRedraw` flag is set (the flag is cleared
+// then), when it has no content yet, or when its size in printer dots or the
+// printer's resolution changed. A report keeps its report pages the same way,
+// built again also when `RebuildNeeded` is set.
+class PartContentCache {
+public:
+    SharedList content(pageframework::TMetaobj& element, const RecordingDevice& device,
+                       const std::function<SharedList()>& record);
+    const ReportPages& reportPages(reports::TWPReport& report, const RecordingDevice& device,
+                                   const std::function<ReportPages()>& build);
+    // How many times a part recorded its content (report pages count once per
+    // build), since the cache was made.
+    int recordings() const { return m_recordings; }
+    // Forgets an element that is gone (its content must not be shown for a
+    // new element at the same address).
+    void forget(const pageframework::TMetaobj& element);
+    void clear();
+
+private:
+    struct Key {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t dpiX = 0;
+        std::int32_t dpiY = 0;
+        const pageframework::TextMetrics* metrics = nullptr;
+        bool operator==(const Key&) const = default;
+    };
+    static Key keyOf(const pageframework::TMetaobj& element, const RecordingDevice& device);
+    struct Entry {
+        Key key;
+        SharedList content;
+    };
+    struct ReportEntry {
+        Key key;
+        ReportPages pages;
+    };
+    std::map<const pageframework::TMetaobj*, Entry> m_entries;
+    std::map<const pageframework::TMetaobj*, ReportEntry> m_reports;
+    int m_recordings = 0;
+};
+
 // Renders one page for printing and export: lays the page out on the printer
 // turned to the page's orientation, records each part once and composes
 // sheets of the printable-area size in printer dots (origin at the printable
@@ -36,9 +81,11 @@ pageframework::DisplayList RecordMarginFrame(const PageFrame& frame);
 // `RipetiINT`) and the footer on the last (or every, with `RipetiPie`).
 class PageRenderer {
 public:
-    // printer: the profile as selected; the page turns it to its own orientation.
+    // printer: the profile as selected; the page turns it to its own
+    // orientation. With a cache, parts whose kept content is current are not
+    // recorded again; without one, every part records afresh.
     PageRenderer(TWPPage& page, const pageframework::PrinterProfile& printer,
-                 const pageframework::TextMetrics& metrics);
+                 const pageframework::TextMetrics& metrics, PartContentCache* cache = nullptr);
 
     // The printer in the page's orientation, and the page's frame on it.
     const pageframework::PrinterProfile& printer() const { return m_printer; }
@@ -58,12 +105,15 @@ private:
     std::shared_ptr<pageframework::DisplayList> newSheet() const;
     void drawAt(pageframework::DisplayList& sheet, const pageframework::TMetaobj& element,
                 const SharedList& content) const;
+    SharedList graphContent(graphs::TWPGraph& graph);
+    SharedList cellsContent(headers::TIntestazione& cells);
 
     TWPPage& m_page;
     pageframework::PrinterProfile m_printer;
     const pageframework::TextMetrics& m_metrics;
     PageFrame m_frame;
     RecordingDevice m_device;
+    PartContentCache* m_cache = nullptr;
     std::optional<ReportPages> m_reportPages;
 };
 

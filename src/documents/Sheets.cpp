@@ -18,14 +18,15 @@ PageRange NormalisePageRange(int first, int last, int pageCount) {
 }
 
 std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework::PrinterProfile& printer,
-                                            const pageframework::TextMetrics& metrics, int first, int last) {
+                                            const pageframework::TextMetrics& metrics, int first, int last,
+                                            const PartContentCaches& caches, const SheetProgress& progress) {
     std::vector<PageSheet> sheets;
     const PageRange range = NormalisePageRange(first, last, pages.PageCount());
     for (int number = range.first; number <= range.last; ++number) {
         TWPPage* page = pages.PageAt(number - 1);
         if (page == nullptr)
             continue;
-        PageRenderer renderer(*page, printer, metrics);
+        PageRenderer renderer(*page, printer, metrics, caches ? caches(number - 1) : nullptr);
         const int count = renderer.SheetCount();
         for (int j = 0; j < count; ++j) {
             PageSheet sheet;
@@ -36,6 +37,8 @@ std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework:
             sheet.pageName = page->pagename;
             sheets.push_back(std::move(sheet));
         }
+        if (progress)
+            progress(number - range.first + 1, range.last - range.first + 1);
     }
     return sheets;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/PageRendering.h"
 #include "documents/TDocBox.h"
 
 #include "pageframework/DisplayList.h"
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,10 +38,18 @@ struct PageRange {
 };
 PageRange NormalisePageRange(int first, int last, int pageCount);
 
+// Gives the kept content of a page by its index (null: record afresh).
+using PartContentCaches = std::function<PartContentCache*(int pageIndex)>;
+// Told after each page is rendered: the page's index, and how many pages of
+// the range are done out of how many.
+using SheetProgress = std::function<void(int done, int total)>;
+
 // The sheets of pages first..last (from 1) in print order: one per graph
 // page, one per report page of a report page, none for other kinds.
 std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework::PrinterProfile& printer,
-                                            const pageframework::TextMetrics& metrics, int first = 0, int last = 0);
+                                            const pageframework::TextMetrics& metrics, int first = 0, int last = 0,
+                                            const PartContentCaches& caches = {},
+                                            const SheetProgress& progress = {});
 
 enum class PrintKind { Document, Page };
 

@@ -47,6 +47,42 @@ reports::TWPReport* TWPPage::Report() const {
     return dynamic_cast<reports::TWPReport*>(m_mainElement.get());
 }
 
+pageframework::TMetaobj* TWPPage::Part(PagePart part) const {
+    switch (part) {
+    case PagePart::Header: return m_header.get();
+    case PagePart::Footer: return m_footer.get();
+    case PagePart::Main: break;
+    }
+    return m_mainElement.get();
+}
+
+std::unique_ptr<pageframework::TMetaobj> TWPPage::ReplacePart(PagePart part,
+                                                              std::unique_ptr<pageframework::TMetaobj> element) {
+    if (part != PagePart::Main) {
+        auto* cells = dynamic_cast<headers::TIntestazione*>(element.get());
+        if (cells == nullptr)
+            return element;
+        std::unique_ptr<headers::TIntestazione> incoming(cells);
+        element.release();
+        incoming->TestSet = m_testSet;
+        attach(*incoming);
+        std::unique_ptr<headers::TIntestazione>& slot = part == PagePart::Header ? m_header : m_footer;
+        std::swap(slot, incoming);
+        return incoming;
+    }
+    if (element) {
+        attach(*element);
+        if (auto* graph = dynamic_cast<graphs::TWPGraph*>(element.get())) {
+            graph->Data = m_testSet;
+            graph->RebuildSeries();
+        } else if (auto* report = dynamic_cast<reports::TWPReport*>(element.get())) {
+            report->TestSet = m_testSet;
+        }
+    }
+    std::swap(m_mainElement, element);
+    return element;
+}
+
 void TWPPage::attach(pageframework::TMetaobj& element) {
     element.setPage(this);
 }

@@ -40,6 +40,9 @@ enum class TPAGEKIND : std::uint8_t { PK_GRAPHIC = 0, PK_REPORT = 1, PK_REPORTPR
 
 enum class TPrinterOrientation : std::uint8_t { poPortrait = 0, poLandscape = 1 };
 
+// The three parts of a page that record their own content.
+enum class PagePart : std::uint8_t { Header, Footer, Main };
+
 // The four print margins, in millimetres or in printer dots.
 struct PageMargins {
     std::int32_t Left = 0;
@@ -105,6 +108,13 @@ public:
     // The main element, or null (pk_none, a kind above 3, or a spreadsheet
     // report page read from a file).
     pageframework::TMetaobj* MainElement() const { return m_mainElement.get(); }
+    // The header, the footer or the main element (null when the page has none).
+    pageframework::TMetaobj* Part(PagePart part) const;
+    // Puts element in the place of a part and returns the element it replaces.
+    // The header and footer take only cell grids (anything else is handed
+    // back untouched); the new element gets the page and the test set.
+    std::unique_ptr<pageframework::TMetaobj> ReplacePart(PagePart part,
+                                                         std::unique_ptr<pageframework::TMetaobj> element);
     // The main element as a graph or a report; null when it is another kind.
     graphs::TWPGraph* Graph() const;
     reports::TWPReport* Report() const;

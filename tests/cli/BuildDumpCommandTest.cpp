@@ -132,7 +132,7 @@ TEST_F(BuildDumpCommand, BuildWithoutAProjectMakesOneGraphPage) {
     const std::string document = pathOf("plain.KVX");
     const CommandOutcome built = run(kvx::cli::runBuild, {kTests + "prova1.txt", kTests + "prova2.txt", "-o", document});
     ASSERT_EQ(built.status, 0) << built.err;
-    EXPECT_TRUE(contains(built.out, "2 tests, 1 page from one empty graph page")) << built.out;
+    EXPECT_TRUE(contains(built.out, "2 tests, 1 page from a first look at the data")) << built.out;
     const CommandOutcome dumped = run(kvx::cli::runDump, {document});
     EXPECT_TRUE(contains(dumped.out, "pagename = 11 \"Documento 1\"")) << dumped.out;
     EXPECT_TRUE(contains(dumped.out, "tests = 2\n"));
@@ -142,7 +142,7 @@ TEST_F(BuildDumpCommand, BuildErrorsAreClearAndWriteNothing) {
     const std::string output = pathOf("x.KVX");
     fs::create_directories(pathOf("locked"));
     fs::permissions(pathOf("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-    struct Case { const char* name; std::vector<std::string> args; int status; const char* message; };
+    struct Case { const char* name; std::vector<std::string> args; int status; std::string message; };
     const Case cases[] = {
         {"no test", {"-o", output}, 2, "no test file given"},
         {"no output", {kTests + "prova1.txt"}, 2, "no output file given"},
@@ -152,7 +152,10 @@ TEST_F(BuildDumpCommand, BuildErrorsAreClearAndWriteNothing) {
          "not found"},
         {"missing test", {pathOf("none.txt"), "-o", output}, 1, "cannot load test file"},
         {"one test missing", {kTests + "prova1.txt", pathOf("none.txt"), "-o", output}, 1, "not every test loaded"},
-        {"bad header row", {kTests + "prova1.txt", "--header-row", "x", "-o", output}, 2, "takes an integer"},
+        {"bad header row", {kTests + "prova1.txt", "--header-row", "x", "-o", output}, 2, "takes a line number"},
+        {"header row 0", {kTests + "prova1.txt", "--header-row", "0", "-o", output}, 2, "takes a line number"},
+        {"missing folder", {kTests + "prova1.txt", "-o", pathOf("nowhere/x.KVX")}, 1,
+         "folder " + pathOf("nowhere") + " does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

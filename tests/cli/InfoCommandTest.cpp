@@ -97,9 +97,12 @@ TEST(InfoCommand, ReportsFilesThatLoadNoTestAndUsageErrors) {
     const Case cases[] = {
         {{}, "no test file"},
         {{"--header-row"}, "--header-row needs a value"},
-        {{kTests + "prova1.txt", "--header-row", "abc"}, "--header-row takes an integer"},
+        {{kTests + "prova1.txt", "--header-row", "abc"}, "--header-row takes a line number from 1"},
+        {{kTests + "prova1.txt", "--header-row", "0"}, "--header-row takes a line number from 1"},
+        {{kTests + "prova1.txt", "--header-row=-3"}, "--header-row takes a line number from 1"},
         {{kTests + "prova1.txt", "--rows"}, "unknown option"},
-        {{kTests + "prova1.txt", "--decimal-separator", ",,"}, "one character"},
+        {{kTests + "prova1.txt", "--decimal-separator", ",,"}, "takes \".\" or \",\""},
+        {{kTests + "prova1.txt", "--decimal-separator", ";"}, "takes \".\" or \",\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -152,7 +152,7 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* message;
+        std::string message;
     };
     const std::string test = kExampleTests[0];
     std::ofstream(pathOf("plain-file")) << "not a folder";
@@ -171,8 +171,9 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         {{test, "--project", pathOf("missing.CPF"), "-o", pathOf("x.pdf")}, 1, "not found"},
         {{test, "--printer", "no such printer here", "-o", pathOf("x.pdf")}, 1, "no such printer here"},
         {{pathOf("a.KVX"), test, "-o", pathOf("x.pdf")}, 2, "on its own"},
-        {{pathOf("missing.KVX"), "-o", pathOf("x.pdf")}, 1, "cannot read"},
-        {{test, "-o", pathOf("plain-file/x.pdf")}, 1, "x.pdf"},  // a folder that cannot be made
+        {{pathOf("missing.KVX"), "-o", pathOf("x.pdf")}, 1, "no such file"},
+        {{test, "-o", pathOf("plain-file/x.pdf")}, 1, "plain-file does not exist"},
+        {{test, "-o", pathOf("out/deeper/page.pdf")}, 1, "folder " + pathOf("out/deeper") + " does not exist"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -184,12 +185,15 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
     }
     EXPECT_FALSE(fs::exists(pathOf("x.pdf")));
-}
 
-TEST_F(RenderCommand, MakesTheOutputFolderWhenItIsMissing) {
-    const CommandOutcome outcome = render({kExampleTests[0], "-o", pathOf("out/deeper/page.pdf")});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(fs::is_regular_file(pathOf("out/deeper/page.pdf")));
+    // An output that is one of the inputs is refused and the input kept.
+    fs::copy_file(test, pathOf("copy.txt"));
+    const CommandOutcome onInput = render({pathOf("copy.txt"), "--format", "pdf", "-o", pathOf("copy.txt")});
+    EXPECT_EQ(onInput.status, 1);
+    EXPECT_TRUE(contains(onInput.err, "one of the input files")) << onInput.err;
+    std::ifstream original(test), copy(pathOf("copy.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}),
+              std::string(std::istreambuf_iterator<char>(copy), {}));
 }
 
 TEST_F(RenderCommand, ADocumentThatIsNotOneIsRefused) {

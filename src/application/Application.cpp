@@ -1,0 +1,419 @@
+#include "application/Application.h"
+
+#include "documents/DocumentFile.h"
+#include "documents/PageLayout.h"
+#include "documents/PageRendering.h"
+#include "documents/ProjectFile.h"
+#include "reports/TWPReport.h"
+#include "shell/FileHelpers.h"
+#include "shell/InstallLayout.h"
+#include "shell/RecentFiles.h"
+#include "shell/ShellStartUp.h"
+#include "shell/TraceLog.h"
+
+#include "pageframework/ObjectRecordDump.h"
+
+#include "base/Separators.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace kvx::application {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why a file cannot be read, in words a user understands; empty when it can.
+std::string unreadableReason(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status))
+        return "no such file";
+    if (fs::is_directory(status))
+        return "is a directory";
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe)
+        return std::strerror(errno);
+    return {};
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// The loader's byte counts shown as a percentage of the file being loaded.
+class LoadingPercent : public testdata::ProgressSink {
+public:
+    explicit LoadingPercent(Progress& progress) : m_progress(progress) {}
+    void setMaximum(std::int64_t bytes) override {
+        m_maximum = bytes;
+        m_done = 0;
+        m_shown = -1;
+    }
+    void advance(std::int64_t bytes) override {
+        m_done += bytes;
+        const int percent = m_maximum > 0 ? static_cast<int>(std::min<std::int64_t>(100, m_done * 100 / m_maximum)) : 0;
+        if (percent != m_shown) {
+            m_shown = percent;
+            m_progress.StepProgress(percent);
+        }
+    }
+
+private:
+    Progress& m_progress;
+    std::int64_t m_maximum = 0;
+    std::int64_t m_done = 0;
+    int m_shown = -1;
+};
+
+std::string offsetText(std::size_t offset) {
+    return pageframework::ObjectRecordDump::formatOffset(offset);
+}
+
+} // namespace
+
+std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs) {
+    std::error_code error;
+    for (const std::string& input : inputs)
+        if (fs::equivalent(output, input, error) && !error)
+            return "it is one of the input files";
+    const fs::path folder = fs::path(output).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error))
+        return "folder " + folder.string() + " does not exist";
+    const fs::file_status status = fs::status(output, error);
+    if (fs::is_directory(status))
+        return "is a directory";
+    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
+        return "permission denied (read-only file)";
+    return {};
+}
+
+Application::Application(const StartOptions& options) : m_printer(pageframework::builtInPdfProfile()) {
+    const std::string program = options.programPath.empty() ? shell::ProgramPath() : options.programPath;
+    m_inInstall = !program.empty() && shell::locateInstallRoot(program).inBinFolder;
+    const shell::ShellStartUpOutcome started = shell::startShellFiles(program);
+    m_installMessage = started.message;
+    m_recentFiles = started.recentFiles;
+
+    if (!options.settingsPath.empty()) {
+        m_settingsPath = options.settingsPath;
+        shell::SettingsRecord& record = shell::settingsRecord();
+        record = shell::SettingsRecord::startUpDefaults();
+        shell::LoadSettings(m_settingsPath, record);
+        shell::fixLanguage(record);
+    } else if (m_inInstall) {
+        m_settingsPath = shell::SettingsFilePath();
+    }
+    if (m_settingsPath.empty())
+        return;
+
+    std::error_code error;
+    const bool exists = fs::is_regular_file(m_settingsPath, error);
+    const std::uintmax_t size = exists ? fs::file_size(m_settingsPath, error) : 0;
+    if (!exists) {
+        m_notices.push_back("settings file " + m_settingsPath +
+                            " not found: the default settings apply (tests load on header row 0)");
+    } else if (error || size < shell::kSettingsRecordSize) {
+        m_notices.push_back("settings file " + m_settingsPath + " is damaged (" + std::to_string(size) + " of " +
+                            std::to_string(shell::kSettingsRecordSize) +
+                            " bytes): the fields it lacks keep their defaults");
+    } else if (const auto bytes = shell::readFilePrefix(m_settingsPath, shell::kSettingsRecordSize);
+               bytes && bytes->size() > shell::SettingsRecord::kLanguageOffset) {
+        const std::uint8_t language = (*bytes)[shell::SettingsRecord::kLanguageOffset];
+        if (language == 0 || language > 3)
+            m_notices.push_back("settings file " + m_settingsPath + " names language " + std::to_string(language) +
+                                ", which does not exist: Italian is used");
+    }
+}
+
+const shell::SettingsRecord& Application::settings() const {
+    return shell::settingsRecord();
+}
+
+void Application::applySettings(const shell::SettingsRecord& record) {
+    shell::SettingsRecord& current = shell::settingsRecord();
+    current = record;
+    shell::fixLanguage(current);
+}
+
+bool Application::saveSettings() const {
+    if (m_settingsPath.empty())
+        return false;
+    return shell::SaveSettings(m_settingsPath, shell::settingsRecord());
+}
+
+testdata::LoadingSettings Application::loadingSettings() const {
+    if (m_loadingOverride)
+        return *m_loadingOverride;
+    if (m_settingsPath.empty())
+        return {};  // automatic: line 1 names the line of the channel names
+    const shell::SettingsRecord& record = shell::settingsRecord();
+    return {record.LoadingType, record.HeaderRow};
+}
+
+char Application::decimalSeparator() const {
+    return base::systemDecimalSeparator();
+}
+
+void Application::setDecimalSeparator(char separator) {
+    base::setSystemDecimalSeparator(separator);
+    base::setFileDecimalSeparator(separator);
+}
+
+std::string Application::installRoot() const {
+    return shell::InstallRoot();
+}
+
+std::string Application::projectsFolder() const {
+    return shell::ConfigurationsFolder();
+}
+
+std::string Application::defaultProjectPath() const {
+    return m_inInstall ? shell::DefaultProjectFilePath() : std::string();
+}
+
+std::string Application::tempFolder() const {
+    return shell::TempFolder();
+}
+
+std::vector<std::string> Application::listProjects() const {
+    std::vector<std::string> names;
+    shell::ListFilesByMask(names, projectsFolder() + "/*.CPF");
+    return names;
+}
+
+void Application::addRecentFile(const std::string& path) {
+    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > shell::kMaxRecentFiles)
+        m_recentFiles.resize(shell::kMaxRecentFiles);
+}
+
+bool Application::saveRecentFiles() const {
+    return shell::writeRecentFiles(shell::RecentFilesFilePath(), m_recentFiles);
+}
+
+graphs::TypingTable Application::typingTable() const {
+    return graphs::CurrentTypingTable();
+}
+
+void Application::setTypingTable(const graphs::TypingTable& table) {
+    graphs::SetCurrentTypingTable(table);
+}
+
+void Application::trace(std::string_view tag, std::string_view value) const {
+    shell::TraceLog(tag, value);
+}
+
+OpenResult Application::openDocument(const std::string& path) {
+    OpenResult result;
+    if (const std::string reason = unreadableReason(path); !reason.empty()) {
+        result.error = "cannot open " + path + ": " + reason;
+        return result;
+    }
+    const graphs::TypingTable typingBefore = graphs::CurrentTypingTable();
+    documents::DocumentReadOutcome read = documents::ReadDocument(path, tempFolder());
+    switch (read.status) {
+    case documents::DocumentReadStatus::Opened:
+        result.document = std::make_unique<Document>(std::move(read.document));
+        return result;
+    case documents::DocumentReadStatus::NotAccepted:
+        result.error = path + " is not a document this program opens";
+        if (read.signature)
+            result.error += " (signature \"" + *read.signature + "\")";
+        break;
+    case documents::DocumentReadStatus::Failed:
+        if (!read.signature) {
+            result.error = path + " is not a document this program opens (no signature)";
+            break;
+        }
+        result.error = "reading " + path + " stopped at " + offsetText(read.error.offset) + ": " +
+                       read.error.message + "; nothing opened";
+        break;
+    }
+    // A document that did not open leaves the other documents' typing table alone.
+    graphs::SetCurrentTypingTable(typingBefore);
+    base::setFileDecimalSeparator(base::systemDecimalSeparator());
+    return result;
+}
+
+LoadedTests Application::loadTests(const std::vector<std::string>& paths, Progress* progress) {
+    LoadedTests loaded;
+    loaded.tests = std::make_unique<testdata::TDatabuffer>();
+    std::optional<LoadingPercent> percent;
+    if (progress != nullptr)
+        percent.emplace(*progress);
+    for (const std::string& path : paths) {
+        if (progress != nullptr)
+            progress->ShowProgress("Prova: " + path, 100);
+        const int added = testdata::LoadTestFiles(*loaded.tests, {path}, percent ? &*percent : nullptr,
+                                                  loadingSettings());
+        loaded.testOfPath.push_back(added == 1 ? loaded.tests->TestCount() - 1 : -1);
+    }
+    if (progress != nullptr)
+        progress->HideProgress();
+    return loaded;
+}
+
+BuildResult Application::buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
+                                       Progress* progress) {
+    BuildResult result;
+    result.document = std::make_unique<Document>();
+    documents::BuildSettings settings;
+    settings.loading = loadingSettings();
+    settings.defaultProjectPath = defaultProjectPath();
+    std::optional<LoadingPercent> percent;
+    if (progress != nullptr) {
+        percent.emplace(*progress);
+        settings.progress = &*percent;
+        settings.beforeTest = [progress](const std::string& path, int) {
+            progress->ShowProgress("Prova: " + path, 100);
+        };
+    }
+    result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);
+    if (progress != nullptr)
+        progress->HideProgress();
+    return result;
+}
+
+base::Result<void> Application::saveDocument(const Document& document, const std::string& path,
+                                             const std::vector<std::string>& inputs) const {
+    if (const std::string problem = outputProblem(path, inputs); !problem.empty())
+        return base::Error{"cannot write " + path + ": " + problem, 0};
+    if (!documents::WriteDocument(document.model(), path))
+        return base::Error{"cannot write " + path, 0};
+    return {};
+}
+
+base::Result<void> Application::loadProject(Document& document, const std::string& path, bool append) {
+    if (const std::string reason = unreadableReason(path); !reason.empty())
+        return base::Error{"cannot open " + path + ": " + reason, 0};
+    const std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    if (!bytes)
+        return base::Error{"cannot read " + path, 0};
+    const std::size_t signatureLength = bytes->empty() ? 0 : std::min<std::size_t>(bytes->size() - 1, (*bytes)[0]);
+    const std::string signature(bytes->begin() + (bytes->empty() ? 0 : 1),
+                                bytes->begin() + (bytes->empty() ? 0 : 1 + signatureLength));
+    if (signature.find("Cfg_Version") == std::string::npos)
+        return base::Error{path + " is not a project file", 0};
+    // Read in full into a scratch document first, so that a damaged project
+    // changes neither the document nor the typing table.
+    const graphs::TypingTable typingBefore = graphs::CurrentTypingTable();
+    {
+        documents::DocumentModel scratch;
+        const base::Result<void> trial = documents::ReadProject(scratch, *bytes, false);
+        graphs::SetCurrentTypingTable(typingBefore);
+        if (!trial)
+            return base::Error{"reading " + path + " stopped at " + offsetText(trial.error().offset) + ": " +
+                                   trial.error().message + "; the document is unchanged",
+                               trial.error().offset};
+    }
+    const base::Result<void> read = documents::ReadProject(document.model(), *bytes, append);
+    document.pages().SelectPage(0);
+    document.pages().MarkCurrentForRedraw();
+    return read;
+}
+
+base::Result<void> Application::saveProject(const Document& document, const std::string& path) const {
+    if (!documents::WriteProject(document.model(), path))
+        return base::Error{"cannot write " + path, 0};
+    return {};
+}
+
+std::vector<documents::PageSheet> Application::renderSheets(Document& document,
+                                                            const pageframework::TextMetrics& metrics, int first,
+                                                            int last, Progress* progress) {
+    documents::SheetProgress pageDone;
+    if (progress != nullptr) {
+        const documents::PageRange range = documents::NormalisePageRange(first, last, document.pageCount());
+        progress->ShowProgress("Operazioni preliminari:", std::max(0, range.last - range.first + 1));
+        pageDone = [progress](int done, int) { progress->StepProgress(done); };
+    }
+    std::vector<documents::PageSheet> sheets = documents::RenderDocumentSheets(
+        document.pages(), m_printer, metrics, first, last,
+        [&document](int pageIndex) { return document.contentCache(pageIndex); }, pageDone);
+    if (progress != nullptr)
+        progress->HideProgress();
+    return sheets;
+}
+
+DocumentPrint Application::planDocumentPrint(Document& document, const pageframework::TextMetrics& metrics,
+                                             int first, int last, std::chrono::system_clock::time_point now,
+                                             Progress* progress) {
+    DocumentPrint print;
+    const documents::PageRange range = documents::NormalisePageRange(first, last, document.pageCount());
+    if (range.empty() || range.last <= 0)
+        return print;
+    print.sheets = renderSheets(document, metrics, range.first, range.last, progress);
+    const std::vector<std::string>& tests = document.model().DocTestSet.TestFiles;
+    print.jobs = documents::SplitPrintJobs(
+        print.sheets, documents::PrintJobTitle(tests, documents::PrintKind::Document, now), !tests.empty());
+    return print;
+}
+
+std::vector<documents::PageSheet> Application::planPagePrint(Document& document,
+                                                             const pageframework::TextMetrics& metrics,
+                                                             PrintRange range, int from, int to) {
+    std::vector<documents::PageSheet> sheets;
+    documents::TWPPage* page = document.currentPage();
+    if (page == nullptr)
+        return sheets;
+    documents::PageRenderer renderer(*page, m_printer, metrics, document.contentCache(document.currentPageIndex()));
+    const int count = renderer.SheetCount();
+    if (count == 0)
+        return sheets;
+    int first = 1;
+    int last = count;
+    if (const reports::TWPReport* report = page->Report()) {
+        if (range == PrintRange::Selection) {
+            first = last = report->CurrentPage + 1;
+        } else if (range == PrintRange::PageNumbers) {
+            first = std::max(1, from);
+            last = std::min(count, to);
+        }
+    } else {
+        last = 1;
+    }
+    for (int j = first; j <= last; ++j) {
+        documents::PageSheet sheet;
+        sheet.content = renderer.RenderToMetafile(j - 1);
+        sheet.printer = renderer.printer();
+        sheet.orientationMark = page->printerorientation == documents::TPrinterOrientation::poPortrait ? "0" : "1";
+        sheet.pageIndex = document.currentPageIndex();
+        sheet.pageName = page->pagename;
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+
+std::optional<Application::ScreenPage> Application::composeCurrentPage(Document& document,
+                                                                       const pageframework::TextMetrics& metrics) {
+    documents::TWPPage* page = document.currentPage();
+    if (page == nullptr)
+        return std::nullopt;
+    documents::PageRenderer renderer(*page, m_printer, metrics, document.contentCache(document.currentPageIndex()));
+    ScreenPage screen;
+    screen.sheet = renderer.RenderToMetafile(-1);
+    screen.printer = renderer.printer();
+    if (page->ShowMargin)
+        screen.marginFrame =
+            std::make_shared<const pageframework::DisplayList>(documents::RecordMarginFrame(renderer.frame()));
+    page->NeedsRender = false;
+    page->NeedsLayout = false;
+    page->Busy = false;
+    return screen;
+}
+
+} // namespace kvx::application

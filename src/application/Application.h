@@ -1,0 +1,206 @@
+#pragma once
+
+#include "application/Document.h"
+#include "application/Progress.h"
+
+#include "documents/DocumentBuilder.h"
+#include "documents/Sheets.h"
+#include "graphs/TypingTable.h"
+#include "shell/SettingsRecord.h"
+#include "testdata/TabFileLoader.h"
+
+#include "pageframework/PrinterProfile.h"
+#include "pageframework/TextMetrics.h"
+
+#include "base/Result.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::application {
+
+// How the program starts without a window.
+struct StartOptions {
+    // The program file the install root is found from; empty: the running program.
+    std::string programPath;
+    // Another settings record to read instead of the install's
+    // "System/impostazioni.set"; empty: the install's, when there is one.
+    std::string settingsPath;
+};
+
+// A document opened from a file, or why nothing opened.
+struct OpenResult {
+    std::unique_ptr<Document> document;  // null when nothing opened
+    std::string error;
+};
+
+// A document built from tests and a project, with what the build met: the
+// tests that did not load and why, and how reading the project ended.
+struct BuildResult {
+    std::unique_ptr<Document> document;
+    documents::BuildOutcome outcome;
+};
+
+// Test files loaded into one test set, one test per file that loads, with
+// the files that did not load.
+struct LoadedTests {
+    std::unique_ptr<testdata::TDatabuffer> tests;
+    // For each path given: the index of its test, or -1 when it did not load.
+    std::vector<int> testOfPath;
+};
+
+// The sheets of a document print and the print jobs they go out in (a new
+// job where the orientation changes).
+struct DocumentPrint {
+    std::vector<documents::PageSheet> sheets;
+    std::vector<documents::PrintJob> jobs;
+};
+
+// Which report pages a page print takes, as the print dialog chose them.
+enum class PrintRange { All, Selection, PageNumbers };
+
+// Why a path cannot take an output file, or empty when it can: it is one of
+// the inputs, its folder does not exist, it is a directory, or it is a
+// read-only file. Every writer of an output asks this before writing.
+std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs);
+
+// The program without its windows: the start-up steps that need no window
+// and the flows every front end runs (the command line, the desktop program,
+// the remote command server, the test converter): open, build and save
+// documents, load and save projects, lay out and render sheets, plan prints.
+//
+// It is the one owner of the process-wide state the drawing and file code
+// reads: the settings record, the decimal separators, the test typing table,
+// the printer pages are laid out for, and the trace log. Only it changes them.
+//
+// Threading: one Application per process, used from one thread at a time,
+// its owner thread (the desktop's user-interface thread, the server's job
+// thread, the command line's main thread). Opening, building, saving,
+// rendering and the Document operations all read or change the process-wide
+// state and must stay on that thread. Other threads (socket connections,
+// progress printers) only hand work to it; text measuring and writing
+// finished sheets to files may run elsewhere once the sheets are made.
+class Application {
+public:
+    explicit Application(const StartOptions& options = {});
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // What start-up found worth telling the user of the command line: a
+    // missing or damaged settings file, and what applies instead.
+    const std::vector<std::string>& notices() const { return m_notices; }
+    // The message the desktop shows when the program is not in a "bin"
+    // folder; empty otherwise.
+    const std::string& installMessage() const { return m_installMessage; }
+    bool inInstall() const { return m_inInstall; }
+
+    // The settings record, and the file it is read from and saved to (empty
+    // when the program has none).
+    const shell::SettingsRecord& settings() const;
+    void applySettings(const shell::SettingsRecord& record);
+    bool saveSettings() const;
+    const std::string& settingsPath() const { return m_settingsPath; }
+
+    // How test files are loaded: the settings record's `LoadingType` and
+    // `HeaderRow`; automatic when the program has no settings file at all;
+    // a command line's choice overrides both.
+    testdata::LoadingSettings loadingSettings() const;
+    void overrideLoading(const testdata::LoadingSettings& loading) { m_loadingOverride = loading; }
+
+    // The decimal separator of the user's system, and the one stored value
+    // texts are read with.
+    char decimalSeparator() const;
+    void setDecimalSeparator(char separator);
+
+    // The install: its root (ends with "/"), the projects folder, the default
+    // project (empty outside an install) and the per-user temporary folder.
+    std::string installRoot() const;
+    std::string projectsFolder() const;
+    std::string defaultProjectPath() const;
+    std::string tempFolder() const;
+    // The bare names of the projects ("*.CPF") in the projects folder.
+    std::vector<std::string> listProjects() const;
+
+    // The recent-files list, most recent first, at most 10.
+    const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
+    void addRecentFile(const std::string& path);
+    bool saveRecentFiles() const;
+
+    // The printer pages are laid out for; the built-in "PDF" printer at start.
+    const pageframework::PrinterProfile& printer() const { return m_printer; }
+    void selectPrinter(const pageframework::PrinterProfile& printer) { m_printer = printer; }
+
+    graphs::TypingTable typingTable() const;
+    void setTypingTable(const graphs::TypingTable& table);
+
+    // One entry of the trace log "DEBUG_Path.txt".
+    void trace(std::string_view tag, std::string_view value) const;
+
+    // Opens a document file: a working copy in the temporary folder is read,
+    // with the trace entries. A file that is missing, not a document, of a
+    // version not accepted, or damaged opens nothing and changes nothing
+    // (the typing table is kept as it was).
+    OpenResult openDocument(const std::string& path);
+
+    // Loads test files into a new test set as a document does, without pages.
+    LoadedTests loadTests(const std::vector<std::string>& paths, Progress* progress = nullptr);
+
+    // Builds a document from test files and a project: the project when the
+    // file exists, else the install's default project, else a first look at
+    // the data. Tests that do not load are skipped and reported with their
+    // reason. The progress shows "Prova: " and the path of each test.
+    BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
+                              Progress* progress = nullptr);
+
+    // Writes the document under a temporary name renamed into place; the old
+    // file stays when anything fails. An output that is one of inputs is
+    // refused before anything is written.
+    base::Result<void> saveDocument(const Document& document, const std::string& path,
+                                    const std::vector<std::string>& inputs = {}) const;
+
+    // Loads a project into a document, replacing its pages (append false)
+    // or appending them (true). The project is read in full first: a file
+    // that is not a project or that is damaged changes nothing.
+    base::Result<void> loadProject(Document& document, const std::string& path, bool append);
+    // Writes the document's layout as a project (temporary name, renamed).
+    base::Result<void> saveProject(const Document& document, const std::string& path) const;
+
+    // The sheets of pages first..last (from 1; 0 for an open end) as printing
+    // lays them out on the selected printer, each page in its own orientation,
+    // from the parts' kept content. The progress counts pages.
+    std::vector<documents::PageSheet> renderSheets(Document& document, const pageframework::TextMetrics& metrics,
+                                                   int first = 0, int last = 0, Progress* progress = nullptr);
+    // A document print: its sheets and its print jobs with their titles.
+    DocumentPrint planDocumentPrint(Document& document, const pageframework::TextMetrics& metrics, int first,
+                                    int last, std::chrono::system_clock::time_point now,
+                                    Progress* progress = nullptr);
+    // A print of the current page: one sheet for a graph page; for a report
+    // page the report pages from..to (from 1), all of them, or the one shown.
+    std::vector<documents::PageSheet> planPagePrint(Document& document, const pageframework::TextMetrics& metrics,
+                                                    PrintRange range, int from = 1, int to = 1);
+
+    // The current page as the screen shows it: its sheet from the kept
+    // content (a report page at its current report page) and, with
+    // `ShowMargin`, the dotted margin frame. Null without a current page.
+    struct ScreenPage {
+        std::shared_ptr<const pageframework::DisplayList> sheet;
+        std::shared_ptr<const pageframework::DisplayList> marginFrame;
+        pageframework::PrinterProfile printer;
+    };
+    std::optional<ScreenPage> composeCurrentPage(Document& document, const pageframework::TextMetrics& metrics);
+
+private:
+    std::vector<std::string> m_notices;
+    std::string m_installMessage;
+    bool m_inInstall = false;
+    std::string m_settingsPath;
+    std::optional<testdata::LoadingSettings> m_loadingOverride;
+    std::vector<std::string> m_recentFiles;
+    pageframework::PrinterProfile m_printer;
+};
+
+} // namespace kvx::application
