@@ -3,7 +3,6 @@
 #include "app/AboutDialog.h"
 #include "app/DocumentWindow.h"
 #include "app/Messages.h"
-#include "app/PrinterSelection.h"
 #include "app/PrinterSetupDialog.h"
 #include "app/SettingsDialog.h"
 
@@ -17,7 +16,6 @@
 #include "shell/PathMemory.h"
 #include "shell/RecentFiles.h"
 #include "shell/SettingsRecord.h"
-#include "shell/ShellStartUp.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +50,11 @@ bool isFolder(const std::string& path) {
 } // namespace
 
 MainWindow::MainWindow(const std::string& programPath, std::string commandLine, QWidget* parent)
-    : QMainWindow(parent), m_texts(this), m_programPath(programPath), m_commandLine(std::move(commandLine)) {
+    : QMainWindow(parent),
+      m_texts(this),
+      m_application(std::make_unique<application::Application>(application::StartOptions{programPath, {}})),
+      m_programPath(programPath),
+      m_commandLine(std::move(commandLine)) {
     setObjectName(QStringLiteral("MainForm"));
     resize(410, 279);
     setWindowTitle(QString::fromLatin1(kCaption));
@@ -64,16 +66,18 @@ MainWindow::MainWindow(const std::string& programPath, std::string commandLine, 
     m_queueTimer.setInterval(shell::kOpenQueueIntervalMs);
     connect(&m_queueTimer, &QTimer::timeout, this, &MainWindow::openQueueTick);
 
-    const shell::ShellStartUpOutcome files = shell::startShellFiles(programPath);
     writeAssociation(false);
-    m_recentFiles = files.recentFiles;
-    LanguageNotifier::instance().switchTo(shell::settingsRecord().Language);
-    if (!files.message.empty())
-        showMessage(this, ui(files.message));
+    m_recentFiles = m_application->recentFiles();
+    LanguageNotifier::instance().switchTo(m_application->settings().Language);
+    if (!m_application->installMessage().empty())
+        showMessage(this, ui(m_application->installMessage()));
 }
 
 MainWindow::~MainWindow() {
-    const std::string temporary = shell::TempFolder();
+    // Child windows closing from here on must not merge menus into a frame
+    // that is going.
+    disconnect(m_area, nullptr, this, nullptr);
+    const std::string temporary = m_application->tempFolder();
     if (!temporary.empty())
         shell::DeleteFilesByMask(temporary, "*.~tm");
 }
@@ -248,7 +252,7 @@ void MainWindow::OpenDocumentCommand() {
 }
 
 bool MainWindow::ReadDocument(const std::string& path) {
-    std::unique_ptr<DocumentWindow> window = DocumentWindow::fromFile(path);
+    std::unique_ptr<DocumentWindow> window = DocumentWindow::fromFile(*m_application, path);
     if (!window)
         return false;
     addDocumentWindow(std::move(window));
@@ -342,7 +346,7 @@ void MainWindow::writeAssociation(bool force) {
 }
 
 void MainWindow::settingsCommand() {
-    shell::SettingsRecord& record = shell::settingsRecord();
+    shell::SettingsRecord record = m_application->settings();
     const std::vector<std::string> printers = render::printerNames();
     SettingsDialog dialog(shell::settingsFormFrom(record, printers), printers, this);
     if (dialog.exec() != QDialog::Accepted)
@@ -350,14 +354,15 @@ void MainWindow::settingsCommand() {
     const shell::SettingsApplied applied = shell::applySettingsForm(dialog.form(), record);
     if (applied.invalidPort)
         showMessage(this, ui(shell::kInvalidPortMessage));
-    LanguageNotifier::instance().switchTo(record.Language);
-    shell::SaveSettings();
+    m_application->applySettings(record);
+    LanguageNotifier::instance().switchTo(m_application->settings().Language);
+    m_application->saveSettings();
     if (applied.writeAssociation)
         writeAssociation(true);
 }
 
 void MainWindow::printerSetupCommand() {
-    PrinterSetupDialog dialog(this);
+    PrinterSetupDialog dialog(*m_application, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (DocumentWindow* window = ActiveDocumentWindow())

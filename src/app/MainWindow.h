@@ -2,6 +2,8 @@
 
 #include "app/UiText.h"
 
+#include "application/Application.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -26,8 +28,9 @@ class DocumentWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Runs the creation steps for a program at programPath: install root and
-    // its folders, settings, recent list, language, file association.
+    // Runs the creation steps for a program at programPath through the
+    // application layer (install root and its folders, settings, recent
+    // list), then the language and the file association.
     // commandLine is handed to the command-line routine at the first
     // activation.
     MainWindow(const std::string& programPath, std::string commandLine, QWidget* parent = nullptr);
@@ -38,6 +41,7 @@ public:
     QAction* action(std::string_view italian) const;
     QMenu* menu(std::string_view italian) const;
     QMdiArea* area() const { return m_area; }
+    application::Application& application() { return *m_application; }
 
     const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
     const std::vector<std::string>& openQueue() const { return m_openQueue; }
@@ -86,6 +90,7 @@ private:
     void helpCommand();
 
     TextBinder m_texts;
+    std::unique_ptr<application::Application> m_application;
     QMdiArea* m_area = nullptr;
     std::map<std::string, QAction*, std::less<>> m_actions;
     std::map<std::string, QMenu*, std::less<>> m_menus;

@@ -1,6 +1,7 @@
 #include "app/PrinterSetupDialog.h"
 
-#include "app/PrinterSelection.h"
+
+#include "application/Application.h"
 
 #include "render/PrinterCatalog.h"
 
@@ -14,17 +15,18 @@
 
 namespace kvx::app {
 
-PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent), m_texts(this) {
+PrinterSetupDialog::PrinterSetupDialog(application::Application& application, QWidget* parent)
+    : QDialog(parent), m_texts(this), m_application(application) {
     m_texts.bindTitle(this, "Imposta stampante");
     auto* layout = new QVBoxLayout(this);
     auto* printerGroup = new QGroupBox;
     m_texts.bindText(printerGroup, "Stampante");
     auto* printerLayout = new QVBoxLayout(printerGroup);
     m_printers = new QComboBox;
-    const PrinterSelection& selection = PrinterSelection::instance();
+    const pageframework::PrinterProfile& selected = m_application.printer();
     for (const std::string& name : render::printerNames())
         m_printers->addItem(fromPath(name));
-    m_printers->setCurrentText(fromPath(selection.name()));
+    m_printers->setCurrentText(fromPath(selected.name));
     printerLayout->addWidget(m_printers);
     layout->addWidget(printerGroup);
 
@@ -35,7 +37,7 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent), m_tex
     m_texts.bindText(m_portrait, "Verticale");
     m_landscape = new QRadioButton;
     m_texts.bindText(m_landscape, "Orizzontale");
-    (selection.orientation() == pageframework::SheetOrientation::Landscape ? m_landscape : m_portrait)->setChecked(true);
+    (selected.landscape() ? m_landscape : m_portrait)->setChecked(true);
     orientationLayout->addWidget(m_portrait);
     orientationLayout->addWidget(m_landscape);
     layout->addWidget(orientation);
@@ -49,10 +51,10 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent) : QDialog(parent), m_tex
 }
 
 void PrinterSetupDialog::accept() {
-    PrinterSelection& selection = PrinterSelection::instance();
-    selection.select(toPath(m_printers->currentText()));
-    selection.setOrientation(m_landscape->isChecked() ? pageframework::SheetOrientation::Landscape
-                                                      : pageframework::SheetOrientation::Portrait);
+    base::Result<pageframework::PrinterProfile> found = render::findPrinter(toPath(m_printers->currentText()));
+    pageframework::PrinterProfile printer = found ? found.value() : m_application.printer();
+    m_application.selectPrinter(printer.oriented(m_landscape->isChecked() ? pageframework::SheetOrientation::Landscape
+                                                                          : pageframework::SheetOrientation::Portrait));
     QDialog::accept();
 }
 
