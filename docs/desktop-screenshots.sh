@@ -25,7 +25,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/inst/bin" "$work/run"
 chmod 700 "$work/run"
 cp "$kvxreader" "$work/inst/bin/kvxreader"
-"$work/inst/bin/kvxreader" build examples/prova1.txt examples/prova2.txt examples/prova3.txt \
+# Built outside an install, so the tests load in automatic mode.
+"$kvxreader" build examples/prova1.txt examples/prova2.txt examples/prova3.txt \
     --project examples/pompa-due-pagine.CPF -o "$work/pompa.KVX" >/dev/null
 mkdir -p docs/desktop
 XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \

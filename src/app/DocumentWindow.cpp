@@ -330,7 +330,7 @@ void DocumentWindow::buildMenusAndToolbar() {
     remember(KindCommand::ReportPropertiesButton, reportButton);
     m_toolBar->addAction(reportButton);
     m_toolBar->addSeparator();
-    QAction* printButton = toolbarOnly("Stampa", QStringLiteral("\u2399"));
+    QAction* printButton = toolbarOnly("Stampa", QStringLiteral("PRN"));
     connect(printButton, &QAction::triggered, this, &DocumentWindow::PrintPageCommand);
     m_toolBar->addAction(printButton);
     remember(KindCommand::GraphPropertiesButton, graphProperties);

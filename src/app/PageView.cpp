@@ -29,10 +29,6 @@ int dotsToScreen(std::int64_t dots, std::uint32_t zoom, std::int32_t printerDpi)
 PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("PageBox"));
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(true);
-    QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    viewport()->setPalette(palette);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
 }
@@ -125,6 +121,7 @@ void PageView::paintPage(QPainter& painter) {
 
 void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
     paintPage(painter);
 }
 

@@ -4,6 +4,7 @@
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
 #include "app/SettingsDialog.h"
+#include "app/SplashWindow.h"
 #include "app/UiText.h"
 
 #include "render/PrinterCatalog.h"
@@ -78,6 +79,11 @@ int takeScreenshots(MainWindow& window, const std::string& folderPath, const std
         ok = save(settings, folder, QStringLiteral("settings-") + suffix) && ok;
         settings.close();
     }
+    SplashWindow splash;
+    splash.show();
+    settle();
+    ok = save(splash, folder, QStringLiteral("splash")) && ok;
+    splash.close();
     AboutDialog about(&window);
     about.show();
     settle();
