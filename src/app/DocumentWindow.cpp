@@ -6,6 +6,7 @@
 #include "app/SheetPrinting.h"
 
 #include "documents/DocumentBuilder.h"
+#include "documents/PageLayout.h"
 #include "documents/Sheets.h"
 #include "graphs/GraphFile.h"
 #include "graphs/TWPGraph.h"
@@ -97,6 +98,7 @@ DocumentWindow::DocumentWindow(application::Application& application,
     layout->addWidget(m_toolBar);
     m_view = new PageView;
     m_view->installEventFilter(this);
+    connect(m_view, &PageView::borderDragged, this, &DocumentWindow::borderDragged);
     layout->addWidget(m_view, 1);
 
     m_progressStrip = new QWidget;
@@ -412,6 +414,19 @@ void DocumentWindow::showPage() {
         return;
     }
     m_view->setPicture(screen->sheet, screen->marginFrame, screen->printer, m_document->zoom());
+    documents::TWPPage& page = *m_document->currentPage();
+    const documents::PageFrame frame = documents::FrameOf(page, screen->printer);
+    PageView::Borders borders;
+    borders.headerShown = page.Header().enabled();
+    borders.headerTopDots = page.Header().PageRect.top;
+    borders.headerBottomDots = page.Header().PageRect.bottom;
+    borders.footerShown = page.Footer().enabled();
+    borders.footerTopDots = page.Footer().PageRect.top;
+    borders.footerBottomDots = page.Footer().PageRect.bottom;
+    borders.heightBetweenMarginsDots = frame.heightBetweenMargins();
+    borders.headerPercent = page.AltezzaIntestazione;
+    borders.footerPercent = page.Altezzapiepagina;
+    m_view->setBorders(borders);
     updateReportNavigator();
 }
 
@@ -569,6 +584,19 @@ void DocumentWindow::attributesCommand(bool wholeDocument) {
     else
         m_document->setPageAttributes(attributes);
     FitPage();
+    showPage();
+}
+
+void DocumentWindow::borderDragged(DragKind kind, int percent) {
+    documents::TWPPage* page = m_document->currentPage();
+    if (!page || kind == DragKind::None)
+        return;
+    if (kind == DragKind::Header)
+        page->AltezzaIntestazione = percent;
+    else
+        page->Altezzapiepagina = percent;
+    page->NeedsLayout = true;
+    page->NeedsRender = true;
     showPage();
 }
 

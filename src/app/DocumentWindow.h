@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BorderDrag.h"
 #include "app/DocumentCommandRules.h"
 #include "app/UiText.h"
 
@@ -80,6 +81,8 @@ public:
     bool saveImage(const std::string& path);
     void verifyHashCommand();
     void selectReportPage(int number);
+    // A dragged header or footer border: the new height in percent.
+    void borderDragged(DragKind kind, int percent);
 
     void setRefitOnActivate() { m_refitOnActivate = true; }
     void activated();

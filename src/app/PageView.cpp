@@ -5,6 +5,7 @@
 #include "render/RenderSetup.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -29,6 +30,7 @@ int dotsToScreen(std::int64_t dots, std::uint32_t zoom, std::int32_t printerDpi)
 PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("PageBox"));
     setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
 }
@@ -117,6 +119,77 @@ void PageView::paintPage(QPainter& painter) {
     if (m_marginFrame)
         m_marginFrame->replay(canvas, printable);
     painter.restore();
+    if (m_dragging) {
+        // The guide: from the header's top down to the pointer, or from the
+        // pointer down to the footer's bottom, across the page.
+        const BorderDragGeometry geometry = dragGeometry();
+        const int top = m_dragKind == DragKind::Header ? geometry.headerTop : m_guideY;
+        const int bottom = m_dragKind == DragKind::Header ? m_guideY : geometry.footerBottom;
+        painter.save();
+        painter.setClipRect(QRect(origin, page));
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(QRect(origin.x() + 1, origin.y() + top, page.width() - 3, bottom - top));
+        painter.restore();
+    }
+}
+
+double PageView::pixelsPerDotY() const {
+    return m_content ? static_cast<double>(pageSizePixels().height()) / std::max(1, m_printer.physicalHeightDots())
+                     : 0.0;
+}
+
+int PageView::viewportYOfDots(std::int32_t dots) const {
+    return static_cast<int>(std::lround(dots * pixelsPerDotY())) + pageOrigin().y() - verticalScrollBar()->value();
+}
+
+int PageView::pageY(const QPoint& viewportPoint) const {
+    return viewportPoint.y() + verticalScrollBar()->value() - pageOrigin().y();
+}
+
+BorderDragGeometry PageView::dragGeometry() const {
+    const double scale = pixelsPerDotY();
+    BorderDragGeometry geometry;
+    geometry.headerTop = static_cast<std::int32_t>(std::lround(m_borders.headerTopDots * scale));
+    geometry.footerBottom = static_cast<std::int32_t>(std::lround(m_borders.footerBottomDots * scale));
+    geometry.heightBetweenMargins =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(m_borders.heightBetweenMarginsDots * scale)));
+    geometry.headerPercent = m_borders.headerPercent;
+    geometry.footerPercent = m_borders.footerPercent;
+    return geometry;
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* event) {
+    const double scale = pixelsPerDotY();
+    if (scale <= 0)
+        return;
+    const int y = pageY(event->position().toPoint());
+    if (m_dragging) {
+        m_guideY = clampGuide(m_dragKind, y, dragGeometry());
+        viewport()->update();
+        return;
+    }
+    const auto yDots = static_cast<std::int32_t>(std::lround(y / scale));
+    m_dragKind = borderNear(yDots, m_borders.headerShown, m_borders.headerBottomDots, m_borders.footerShown,
+                            m_borders.footerTopDots);
+    viewport()->setCursor(m_dragKind == DragKind::None ? Qt::ArrowCursor : Qt::SizeVerCursor);
+}
+
+void PageView::mousePressEvent(QMouseEvent* event) {
+    if (m_dragKind == DragKind::None || event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    m_dragging = true;
+    m_guideY = clampGuide(m_dragKind, pageY(event->position().toPoint()), dragGeometry());
+    viewport()->update();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragging)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    m_dragging = false;
+    const int percent = percentOfGuide(m_dragKind, pageY(event->position().toPoint()), dragGeometry());
+    const DragKind kind = m_dragKind;
+    viewport()->update();
+    emit borderDragged(kind, percent);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BorderDrag.h"
+
 #include "pageframework/DisplayList.h"
 #include "pageframework/PrinterProfile.h"
 
@@ -44,23 +46,56 @@ public:
     // Paints the page into an image of the viewport's size (tests, screenshots).
     QImage renderViewport();
 
+    // Where the header's bottom and the footer's top border lie, in dots of
+    // the sheet, and the height between the margins; the borders of a part
+    // not shown cannot be dragged.
+    struct Borders {
+        bool headerShown = false;
+        std::int32_t headerTopDots = 0;
+        std::int32_t headerBottomDots = 0;
+        bool footerShown = false;
+        std::int32_t footerTopDots = 0;
+        std::int32_t footerBottomDots = 0;
+        std::int32_t heightBetweenMarginsDots = 0;
+        std::int32_t headerPercent = 10;
+        std::int32_t footerPercent = 10;
+    };
+    void setBorders(const Borders& borders) { m_borders = borders; }
+    // The viewport's y of a height in sheet dots.
+    int viewportYOfDots(std::int32_t dots) const;
+    DragKind dragKind() const { return m_dragKind; }
+
 signals:
     // The view took a wheel turn while it lacked the focus.
     void focusTakenByWheel();
+    // A header or footer border was dragged: its new height in percent of
+    // the height between the margins.
+    void borderDragged(kvx::app::DragKind kind, int percent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void updateScrollBars();
     void paintPage(QPainter& painter);
+    // Pixels below the page's top edge for a viewport position, and back.
+    int pageY(const QPoint& viewportPoint) const;
+    double pixelsPerDotY() const;
+    BorderDragGeometry dragGeometry() const;
 
     std::shared_ptr<const pageframework::DisplayList> m_content;
     std::shared_ptr<const pageframework::DisplayList> m_marginFrame;
     pageframework::PrinterProfile m_printer;
     std::uint32_t m_zoom = 25;
+    Borders m_borders;
+    DragKind m_dragKind = DragKind::None;
+    bool m_dragging = false;
+    int m_guideY = 0;
 };
 
 } // namespace kvx::app

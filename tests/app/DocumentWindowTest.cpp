@@ -5,6 +5,7 @@
 #include "app/PageView.h"
 
 #include "documents/Sheets.h"
+#include "headers/TIntestazione.h"
 #include "reports/TWPReport.h"
 
 #include "DesktopTestSupport.h"
@@ -356,6 +357,40 @@ TEST_F(DocumentWindowTest, WheelTakesTheFocusFirstThenScrolls) {
                          Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &sideways);
     EXPECT_EQ(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->singleStep());
+}
+
+} // namespace
+} // namespace kvx::app
+
+namespace kvx::app {
+namespace {
+
+class BorderDragTest : public DocumentWindowTest {};
+
+TEST_F(BorderDragTest, DraggingTheHeaderBorderKeepsHeaderAndFooterWithinTheirLimits) {
+    documents::TWPPage& page = *document().currentPage();
+    ASSERT_TRUE(page.Header().enabled());
+    ASSERT_TRUE(page.Footer().enabled());
+    PageView* view = window().pageView();
+    QWidget* surface = view->viewport();
+    const int x = view->pageOrigin().x() + view->pageSizePixels().width() / 2;
+    const int headerBottom = view->viewportYOfDots(page.Header().PageRect.bottom);
+    QTest::mouseMove(surface, QPoint(x, headerBottom));
+    ASSERT_EQ(view->dragKind(), DragKind::Header);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, headerBottom));
+    QTest::mouseMove(surface, QPoint(x, surface->height() - 5));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, surface->height() - 5));
+    // Far down: the header takes what the footer leaves below 80 %.
+    EXPECT_EQ(page.AltezzaIntestazione, 80 - page.Altezzapiepagina);
+    EXPECT_GT(page.Header().PageRect.bottom - page.Header().PageRect.top, 0);
+
+    const int newBottom = view->viewportYOfDots(page.Header().PageRect.bottom);
+    QTest::mouseMove(surface, QPoint(x, newBottom));
+    ASSERT_EQ(view->dragKind(), DragKind::Header);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, newBottom));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, 0));
+    // Above the header's top: the least height.
+    EXPECT_EQ(page.AltezzaIntestazione, 5);
 }
 
 } // namespace
