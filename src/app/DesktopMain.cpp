@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@ namespace kvx::app {
 namespace {
 
 constexpr const char* kScreenshotSwitch = "--screenshot";
+constexpr const char* kMeasureSwitch = "--measure-screen";
 
 // The message when not even the built-in printer can be set up.
 QString noPrinterMessage() {
@@ -51,7 +53,7 @@ bool startsDesktop(int argc, char** argv) {
     if (argc < 2)
         return true;
     const std::string first = argv[1];
-    if (first == kScreenshotSwitch)
+    if (first == kScreenshotSwitch || first == kMeasureSwitch)
         return true;
     if (first.empty() || first[0] == '-')
         return false;
@@ -60,12 +62,18 @@ bool startsDesktop(int argc, char** argv) {
 }
 
 int runDesktop(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> arguments(argv, argv + argc);
     std::string screenshotFolder;
+    std::string measuredDocument;
     if (arguments.size() >= 3 && arguments[1] == kScreenshotSwitch) {
         screenshotFolder = arguments[2];
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+    } else if (arguments.size() >= 3 && arguments[1] == kMeasureSwitch) {
+        measuredDocument = arguments[2];
+        arguments.erase(arguments.begin() + 1, arguments.end());
     }
+    const bool debugRun = !screenshotFolder.empty() || !measuredDocument.empty();
     const std::string commandLine = shell::BuildCommandLine(arguments);
     std::string programPath = shell::ProgramPath();
     if (programPath.empty())
@@ -81,7 +89,7 @@ int runDesktop(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(productIcon()));
 
     SingleInstance instance(shell::instanceSocketPath());
-    if (screenshotFolder.empty()) {
+    if (!debugRun) {
         if (instance.otherInstanceRuns()) {
             if (!shell::multipleInstancesAllowed() && instance.handOver(commandLine))
                 return 0;
@@ -90,16 +98,20 @@ int runDesktop(int argc, char** argv) {
         }
     }
 
+    // Runs that take pictures or times never wait for a click.
+    MessageRecorder unattended;
+    if (debugRun)
+        setMessageRecorder(&unattended);
     if (!printerAvailable()) {
         showMessage(nullptr, noPrinterMessage());
         return 1;
     }
-    if (screenshotFolder.empty()) {
+    if (!debugRun) {
         SplashWindow splash;
         splash.showFor(SplashWindow::kShowMs);
     }
 
-    MainWindow window(programPath, screenshotFolder.empty() ? commandLine : std::string());
+    MainWindow window(programPath, debugRun ? std::string() : commandLine);
     QObject::connect(&instance, &SingleInstance::commandLineReceived, &window, &MainWindow::receiveHandOver);
     QObject::connect(&instance, &SingleInstance::handOverRefused, &window, [&window](const std::string& start) {
         window.bringToFront();
@@ -108,6 +120,9 @@ int runDesktop(int argc, char** argv) {
     instance.startDelivering();
     if (!screenshotFolder.empty())
         return takeScreenshots(window, screenshotFolder, commandLine);
+    if (!measuredDocument.empty())
+        return measureScreen(window, measuredDocument,
+                             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     window.showMaximized();
     return QApplication::exec();
 }

@@ -196,6 +196,8 @@ void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
     paintPage(painter);
+    if (m_content)
+        emit pagePainted();
 }
 
 QImage PageView::renderViewport() {

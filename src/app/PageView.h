@@ -71,6 +71,8 @@ signals:
     // A header or footer border was dragged: its new height in percent of
     // the height between the margins.
     void borderDragged(kvx::app::DragKind kind, int percent);
+    // A page was painted on the screen.
+    void pagePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
+#include "app/PageView.h"
 #include "app/SettingsDialog.h"
 #include "app/SplashWindow.h"
 #include "app/UiText.h"
@@ -21,6 +22,9 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 
 namespace kvx::app {
@@ -91,6 +95,68 @@ int takeScreenshots(MainWindow& window, const std::string& folderPath, const std
     about.close();
     window.close();
     return ok ? 0 : 1;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int measureScreen(MainWindow& window, const std::string& document, double startedMsAgo) {
+    const Clock::time_point start =
+        Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(startedMsAgo));
+    window.resize(1280, 860);
+    window.show();
+    if (!window.ReadDocument(document)) {
+        std::cerr << "kvxreader: " << document << " did not open\n";
+        return 1;
+    }
+    DocumentWindow* shown = window.documentWindows().front();
+    PageView* view = shown->pageView();
+    bool painted = false;
+    QObject::connect(view, &PageView::pagePainted, view, [&painted]() { painted = true; });
+    QApplication::processEvents();
+    if (!painted)
+        view->repaint();
+    const double firstPage = millisecondsSince(start);
+
+    std::vector<double> zooms;
+    for (int i = 0; i < 21; ++i) {
+        const Clock::time_point step = Clock::now();
+        if (i % 2 == 0)
+            shown->zoomIn();
+        else
+            shown->zoomOut();
+        view->repaint();
+        zooms.push_back(millisecondsSince(step));
+    }
+    // Every page once, so that each has laid itself out, then switches.
+    for (int i = 0; i < shown->tabs()->count(); ++i) {
+        shown->tabs()->setCurrentIndex(i);
+        view->repaint();
+    }
+    std::vector<double> switches;
+    for (int i = 0; i < 21 && shown->tabs()->count() > 1; ++i) {
+        const Clock::time_point step = Clock::now();
+        shown->tabs()->setCurrentIndex(i % shown->tabs()->count());
+        view->repaint();
+        switches.push_back(millisecondsSince(step));
+    }
+    std::printf("first_page_ms=%.1f zoom_ms=%.2f switch_ms=%.2f\n", firstPage, median(zooms), median(switches));
+    window.close();
+    return 0;
 }
 
 } // namespace kvx::app
