@@ -402,17 +402,32 @@ void DocumentWindow::tabChanged(int index) {
         current->Graph()->DeselectAllAxes();
     m_document->selectPage(index);
     FitPage();
-    showPage();
+    showPage(true);
     updateCommands();
     m_switchingPage = false;
 }
 
-void DocumentWindow::showPage() {
-    std::optional<application::Application::ScreenPage> screen = m_application.composeCurrentPage(*m_document, metrics());
+void DocumentWindow::showPage(bool sameContent) {
+    documents::TWPPage* current = m_document->currentPage();
+    if (!current) {
+        m_view->clear();
+        return;
+    }
+    // A page shown again after a page switch, with nothing recorded anew
+    // meanwhile, keeps its composed sheet, so the view keeps its picture.
+    const auto kept = m_shownSheets.find(current);
+    std::optional<application::Application::ScreenPage> screen;
+    if (sameContent && kept != m_shownSheets.end() && kept->second.recordings == m_document->recordings())
+        screen = kept->second.screen;
+    else
+        screen = m_application.composeCurrentPage(*m_document, metrics());
     if (!screen) {
         m_view->clear();
         return;
     }
+    if (!sameContent)
+        m_shownSheets.clear();
+    m_shownSheets[current] = {m_document->recordings(), *screen};
     m_view->setPicture(screen->sheet, screen->marginFrame, screen->printer, m_document->zoom());
     documents::TWPPage& page = *m_document->currentPage();
     const documents::PageFrame frame = documents::FrameOf(page, screen->printer);

@@ -106,7 +106,10 @@ private:
     void buildBottomBar();
     void fillTabs();
     void tabChanged(int index);
-    void showPage();
+    // Shows the current page composed anew; sameContent (a page switch)
+    // reuses the sheet composed when the page was last shown, when no part
+    // has recorded since.
+    void showPage(bool sameContent = false);
     void updateCommands();
     void updateReportNavigator();
     void applyZoom(std::uint32_t zoom);
@@ -140,6 +143,11 @@ private:
     std::map<std::string, QAction*, std::less<>> m_actions;
     std::map<KindCommand, std::vector<QAction*>> m_kindActions;
     KindCommandStates m_kindStates;
+    struct ShownSheet {
+        int recordings = 0;
+        application::Application::ScreenPage screen;
+    };
+    std::map<const documents::TWPPage*, ShownSheet> m_shownSheets;
     bool m_fillingTabs = false;
     bool m_switchingPage = false;
     bool m_closing = false;

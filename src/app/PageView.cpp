@@ -47,6 +47,7 @@ void PageView::setPicture(std::shared_ptr<const pageframework::DisplayList> cont
 }
 
 void PageView::clear() {
+    m_pictures.clear();
     m_content.reset();
     m_marginFrame.reset();
     updateScrollBars();
@@ -94,31 +95,49 @@ void PageView::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
+const QImage& PageView::pagePicture(QSize page) {
+    for (auto entry = m_pictures.begin(); entry != m_pictures.end(); ++entry) {
+        if (entry->content == m_content && entry->marginFrame == m_marginFrame && entry->image.size() == page) {
+            // Most recent first.
+            m_pictures.splice(m_pictures.begin(), m_pictures, entry);
+            return m_pictures.front().image;
+        }
+    }
+    QImage image(page, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        // Lines and markers drawn without smoothing, as the classic screen
+        // shows them: many times faster for curves of many points; text
+        // stays smooth.
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double scaleX = static_cast<double>(page.width()) / std::max(1, m_printer.physicalWidthDots());
+        const double scaleY = static_cast<double>(page.height()) / std::max(1, m_printer.physicalHeightDots());
+        painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
+        const auto& metrics = static_cast<const render::QtTextMetrics&>(render::sharedTextMetrics());
+        render::QtCanvas canvas(painter, m_printer.dpiX(), m_printer.dpiY(), metrics);
+        canvas.setThinPensCosmetic(true);
+        const pageframework::DotRect printable = m_printer.printableRect();
+        canvas.setBaseClip(printable);
+        m_content->replay(canvas, printable);
+        if (m_marginFrame)
+            m_marginFrame->replay(canvas, printable);
+    }
+    m_pictures.push_front({m_content, m_marginFrame, std::move(image)});
+    if (m_pictures.size() > kKeptPictures)
+        m_pictures.pop_back();
+    return m_pictures.front().image;
+}
+
 void PageView::paintPage(QPainter& painter) {
     if (!m_content)
         return;
     const QSize page = pageSizePixels();
+    if (page.isEmpty())
+        return;
     const QPoint origin = pageOrigin() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     painter.fillRect(QRect(origin + QPoint(3, 3), page), QColor(0x40, 0x40, 0x40));
-    painter.fillRect(QRect(origin, page), Qt::white);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(QRect(origin, page));
-    const double scaleX = static_cast<double>(page.width()) / std::max(1, m_printer.physicalWidthDots());
-    const double scaleY = static_cast<double>(page.height()) / std::max(1, m_printer.physicalHeightDots());
-    QTransform transform;
-    transform.translate(origin.x(), origin.y());
-    transform.scale(scaleX, scaleY);
-    painter.setWorldTransform(transform);
-    const auto& metrics = static_cast<const render::QtTextMetrics&>(render::sharedTextMetrics());
-    render::QtCanvas canvas(painter, m_printer.dpiX(), m_printer.dpiY(), metrics);
-    const pageframework::DotRect printable = m_printer.printableRect();
-    canvas.setBaseClip(printable);
-    m_content->replay(canvas, printable);
-    if (m_marginFrame)
-        m_marginFrame->replay(canvas, printable);
-    painter.restore();
+    painter.drawImage(origin, pagePicture(page));
     if (m_dragging) {
         // The guide: from the header's top down to the pointer, or from the
         // pointer down to the footer's bottom, across the page.

@@ -6,8 +6,10 @@
 #include "pageframework/PrinterProfile.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 
 namespace kvx::app {
@@ -85,11 +87,22 @@ protected:
 private:
     void updateScrollBars();
     void paintPage(QPainter& painter);
+    // The page's picture at a size on screen: replayed from the display
+    // lists once, then kept, so that scrolling, repaints and going back to
+    // a page or a zoom seen recently only copy pixels.
+    const QImage& pagePicture(QSize page);
     // Pixels below the page's top edge for a viewport position, and back.
     int pageY(const QPoint& viewportPoint) const;
     double pixelsPerDotY() const;
     BorderDragGeometry dragGeometry() const;
 
+    struct Picture {
+        std::shared_ptr<const pageframework::DisplayList> content;
+        std::shared_ptr<const pageframework::DisplayList> marginFrame;
+        QImage image;
+    };
+    static constexpr std::size_t kKeptPictures = 4;
+    std::list<Picture> m_pictures;
     std::shared_ptr<const pageframework::DisplayList> m_content;
     std::shared_ptr<const pageframework::DisplayList> m_marginFrame;
     pageframework::PrinterProfile m_printer;

@@ -132,10 +132,14 @@ int measureScreen(MainWindow& window, const std::string& document, double starte
         view->repaint();
     const double firstPage = millisecondsSince(start);
 
+    // Zoom steps in and out through 25 to 105 %: every step paints the
+    // page at a zoom not painted just before.
     std::vector<double> zooms;
-    for (int i = 0; i < 21; ++i) {
+    shown->document().setZoom(25);
+    view->setZoomPercent(25);
+    for (int i = 0; i < 16; ++i) {
         const Clock::time_point step = Clock::now();
-        if (i % 2 == 0)
+        if (i < 8)
             shown->zoomIn();
         else
             shown->zoomOut();
