@@ -536,7 +536,13 @@ void DocumentWindow::FitHeight() {
 }
 
 void DocumentWindow::newPageCommand() {
-    NewPageDialog dialog(NewPageDialog::Use::NewPage, fromCore(m_document->proposedPageName()), this);
+    // The layer's "Pagina " and the number, the word in the active language.
+    const std::string proposed = m_document->proposedPageName();
+    const std::size_t blank = proposed.rfind(' ');
+    const QString name = blank == std::string::npos
+                             ? fromCore(proposed)
+                             : ui(proposed.substr(0, blank + 1)) + fromCore(proposed.substr(blank + 1));
+    NewPageDialog dialog(NewPageDialog::Use::NewPage, name, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_document->addPage(toCore(dialog.name()), dialog.kind() == 1 ? TPAGEKIND::PK_REPORT : TPAGEKIND::PK_GRAPHIC);
