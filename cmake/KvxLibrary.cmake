@@ -7,7 +7,8 @@ function(kvx_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# One test executable per library: every .cpp in tests/<name>/.
+# One test executable per library: every .cpp in tests/<name>/, with the
+# shared test support of tests/support/.
 function(kvx_tests name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,7 +16,7 @@ function(kvx_tests name)
         return()
     endif()
     add_executable(${name}_tests ${sources})
-    target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} test_support GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE KVX_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -86,9 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kvx::testdata::LoadingSettings settings[] = {{1, 0}, {0, headerRow}};
     for (const kvx::testdata::LoadingSettings& setting : settings) {
         TDatabuffer set;
-        kvx::testdata::LoadTestFiles(set, {path}, nullptr, setting);
-        for (int t = 0; t < set.TestCount(); ++t)
+        const kvx::testdata::TestFileLoad load = kvx::testdata::LoadTestFile(set, path, setting);
+        check(load.loaded == (set.TestCount() == 1));
+        check(load.loaded == load.failure.empty());
+        for (const kvx::testdata::LoadWarning& warning : load.warnings)
+            check(!warning.message().empty());
+        for (int t = 0; t < set.TestCount(); ++t) {
             checkTest(set.Test(t));
+            for (int c = 0; c < set.Test(t).ChannelCount(); ++c)
+                check(set.Test(t).Channel(c).NotNumberCount() <= set.Test(t).Channel(c).Count());
+        }
     }
     TDatabuffer set;
     const int x = static_cast<int>(selector % 5) - 1;

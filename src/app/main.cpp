@@ -37,6 +37,10 @@ constexpr const char* kUsage =
     "      resolution (default 150). Pages are laid out for --printer NAME, a CUPS\n"
     "      queue, or the built-in \"PDF\" printer (A4, 600 dpi, all printable),\n"
     "      the default. --pages picks document pages, counted from 1.\n"
+    "  kvxreader serve [--port N] [--settings FILE] [--install-root DIR] [--loopback-only]\n"
+    "                  [--max-connections N]\n"
+    "      Run the remote command server (CFG, KVX, PDF, OPN, PRN over TCP) without a\n"
+    "      display until stopped; see kvxreader serve --help.\n"
     "  kvxreader [DOCUMENT.KVX [\\P] [\\C]]\n"
     "      Start the desktop program (one instance per user: a later start hands\n"
     "      its document to the running one).\n"
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
         return kvx::cli::runDump(args, std::cout, std::cerr);
     if (command == "render")
         return kvx::cli::runRender(args, std::cout, std::cerr);
+    if (command == "serve")
+        return kvx::cli::runServe(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
     if (kvx::app::startsDesktop(argc, argv))

@@ -4,7 +4,9 @@
 #include "documents/PageLayout.h"
 #include "documents/PageRendering.h"
 #include "documents/ProjectFile.h"
+#include "graphs/AutoLimits.h"
 #include "reports/TWPReport.h"
+#include "base/FileHelpers.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"
 #include "shell/RecentFiles.h"
@@ -53,18 +55,19 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
     return bytes;
 }
 
-// The loader's byte counts shown as a percentage of the file being loaded.
-class LoadingPercent : public testdata::ProgressSink {
+// The loader's byte counts shown as a percentage of the file being loaded,
+// after a label with the file's path.
+class LoadingPercent {
 public:
     explicit LoadingPercent(Progress& progress) : m_progress(progress) {}
-    void setMaximum(std::int64_t bytes) override {
-        m_maximum = bytes;
-        m_done = 0;
-        m_shown = -1;
-    }
-    void advance(std::int64_t bytes) override {
-        m_done += bytes;
-        const int percent = m_maximum > 0 ? static_cast<int>(std::min<std::int64_t>(100, m_done * 100 / m_maximum)) : 0;
+    void operator()(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+        if (path != m_path) {
+            m_path = path;
+            m_shown = -1;
+            m_progress.ShowProgress("Prova: " + path, 100);
+        }
+        const int percent =
+            totalBytes > 0 ? static_cast<int>(std::min<std::int64_t>(100, bytesRead * 100 / totalBytes)) : 0;
         if (percent != m_shown) {
             m_shown = percent;
             m_progress.StepProgress(percent);
@@ -73,8 +76,7 @@ public:
 
 private:
     Progress& m_progress;
-    std::int64_t m_maximum = 0;
-    std::int64_t m_done = 0;
+    std::string m_path;
     int m_shown = -1;
 };
 
@@ -83,22 +85,6 @@ std::string offsetText(std::size_t offset) {
 }
 
 } // namespace
-
-std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs) {
-    std::error_code error;
-    for (const std::string& input : inputs)
-        if (fs::equivalent(output, input, error) && !error)
-            return "it is one of the input files";
-    const fs::path folder = fs::path(output).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, error))
-        return "folder " + folder.string() + " does not exist";
-    const fs::file_status status = fs::status(output, error);
-    if (fs::is_directory(status))
-        return "is a directory";
-    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return "permission denied (read-only file)";
-    return {};
-}
 
 Application::Application(const StartOptions& options) : m_printer(pageframework::builtInPdfProfile()) {
     const std::string program = options.programPath.empty() ? shell::ProgramPath() : options.programPath;
@@ -116,6 +102,7 @@ Application::Application(const StartOptions& options) : m_printer(pageframework:
     } else if (m_inInstall) {
         m_settingsPath = shell::SettingsFilePath();
     }
+    graphs::setAutoLimitsMethod(shell::settingsRecord().LimitsMethod);
     if (m_settingsPath.empty())
         return;
 
@@ -129,7 +116,7 @@ Application::Application(const StartOptions& options) : m_printer(pageframework:
         m_notices.push_back("settings file " + m_settingsPath + " is damaged (" + std::to_string(size) + " of " +
                             std::to_string(shell::kSettingsRecordSize) +
                             " bytes): the fields it lacks keep their defaults");
-    } else if (const auto bytes = shell::readFilePrefix(m_settingsPath, shell::kSettingsRecordSize);
+    } else if (const auto bytes = base::readFilePrefix(m_settingsPath, shell::kSettingsRecordSize);
                bytes && bytes->size() > shell::SettingsRecord::kLanguageOffset) {
         const std::uint8_t language = (*bytes)[shell::SettingsRecord::kLanguageOffset];
         if (language == 0 || language > 3)
@@ -146,6 +133,7 @@ void Application::applySettings(const shell::SettingsRecord& record) {
     shell::SettingsRecord& current = shell::settingsRecord();
     current = record;
     shell::fixLanguage(current);
+    graphs::setAutoLimitsMethod(current.LimitsMethod);
 }
 
 bool Application::saveSettings() const {
@@ -256,11 +244,15 @@ LoadedTests Application::loadTests(const std::vector<std::string>& paths, Progre
     if (progress != nullptr)
         percent.emplace(*progress);
     for (const std::string& path : paths) {
-        if (progress != nullptr)
-            progress->ShowProgress("Prova: " + path, 100);
-        const int added = testdata::LoadTestFiles(*loaded.tests, {path}, percent ? &*percent : nullptr,
-                                                  loadingSettings());
-        loaded.testOfPath.push_back(added == 1 ? loaded.tests->TestCount() - 1 : -1);
+        testdata::ProgressFunction bytes([&](std::int64_t bytesRead, std::int64_t totalBytes) {
+            (*percent)(path, bytesRead, totalBytes);
+        });
+        testdata::TestFileLoad load =
+            testdata::LoadTestFile(*loaded.tests, path, loadingSettings(), percent ? &bytes : nullptr);
+        if (percent && load.loaded)
+            bytes.finish();
+        loaded.testOfPath.push_back(load.loaded ? loaded.tests->TestCount() - 1 : -1);
+        loaded.loads.push_back(std::move(load));
     }
     if (progress != nullptr)
         progress->HideProgress();
@@ -277,9 +269,8 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
     std::optional<LoadingPercent> percent;
     if (progress != nullptr) {
         percent.emplace(*progress);
-        settings.progress = &*percent;
-        settings.beforeTest = [progress](const std::string& path, int) {
-            progress->ShowProgress("Prova: " + path, 100);
+        settings.progress = [&percent](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+            (*percent)(path, bytesRead, totalBytes);
         };
     }
     result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);
@@ -290,11 +281,7 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
 
 base::Result<void> Application::saveDocument(const Document& document, const std::string& path,
                                              const std::vector<std::string>& inputs) const {
-    if (const std::string problem = outputProblem(path, inputs); !problem.empty())
-        return base::Error{"cannot write " + path + ": " + problem, 0};
-    if (!documents::WriteDocument(document.model(), path))
-        return base::Error{"cannot write " + path, 0};
-    return {};
+    return documents::WriteDocument(document.model(), path, inputs);
 }
 
 base::Result<void> Application::loadProject(Document& document, const std::string& path, bool append) {
@@ -327,9 +314,7 @@ base::Result<void> Application::loadProject(Document& document, const std::strin
 }
 
 base::Result<void> Application::saveProject(const Document& document, const std::string& path) const {
-    if (!documents::WriteProject(document.model(), path))
-        return base::Error{"cannot write " + path, 0};
-    return {};
+    return documents::WriteProject(document.model(), path);
 }
 
 std::vector<documents::PageSheet> Application::renderSheets(Document& document,

@@ -49,8 +49,10 @@ struct BuildResult {
 // the files that did not load.
 struct LoadedTests {
     std::unique_ptr<testdata::TDatabuffer> tests;
-    // For each path given: the index of its test, or -1 when it did not load.
+    // For each path given: the index of its test, or -1 when it did not load,
+    // and how its loading ended (why it did not load, what looked wrong).
     std::vector<int> testOfPath;
+    std::vector<testdata::TestFileLoad> loads;
 };
 
 // The sheets of a document print and the print jobs they go out in (a new
@@ -62,11 +64,6 @@ struct DocumentPrint {
 
 // Which report pages a page print takes, as the print dialog chose them.
 enum class PrintRange { All, Selection, PageNumbers };
-
-// Why a path cannot take an output file, or empty when it can: it is one of
-// the inputs, its folder does not exist, it is a directory, or it is a
-// read-only file. Every writer of an output asks this before writing.
-std::string outputProblem(const std::string& output, const std::vector<std::string>& inputs);
 
 // The program without its windows: the start-up steps that need no window
 // and the flows every front end runs (the command line, the desktop program,

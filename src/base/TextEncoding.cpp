@@ -1,6 +1,7 @@
 #include "base/TextEncoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kvx::base {
 
@@ -38,6 +39,68 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+std::string_view withoutUtf8ByteOrderMark(std::string_view text) {
+    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    return text;
+}
+
+Utf8Content classifyUtf8(std::string_view bytes) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    // Test files are mostly ASCII: look for the first high byte eight bytes at a time.
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, p + i, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0)
+            break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
+        ++i;
+    if (i == n)
+        return Utf8Content::Ascii;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(p[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        // The allowed range of the second byte keeps out overlong forms,
+        // surrogates and code points above U+10FFFF.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return Utf8Content::Invalid;
+        }
+        if (n - i < length)
+            return Utf8Content::Invalid;
+        const auto second = static_cast<unsigned char>(p[i + 1]);
+        if (second < low || second > high)
+            return Utf8Content::Invalid;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((static_cast<unsigned char>(p[i + k]) & 0xC0) != 0x80)
+                return Utf8Content::Invalid;
+        i += length;
+    }
+    return Utf8Content::MultiByte;
 }
 
 std::string cp1252ToUtf8(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "base/FileHelpers.h"
+
 #include "pageframework/ObjectRecordDump.h"
 
 #include <filesystem>
@@ -36,8 +38,10 @@ const char* sourceText(documents::LayoutSource source) {
 
 bool reportBuild(const application::BuildResult& built, const char* command, const char* partialWhat,
                  std::ostream& err) {
-    for (const auto& notLoaded : built.outcome.testsNotLoaded)
-        err << command << ": cannot load test file " << testNotLoadedText(notLoaded) << "\n";
+    for (const testdata::LoadWarning& warning : built.outcome.warnings)
+        err << command << ": warning: " << warning.path << ": " << warning.message() << "\n";
+    for (const documents::TestNotLoaded& notLoaded : built.outcome.testsNotLoaded)
+        err << command << ": cannot load test file " << notLoaded.path << ": " << notLoaded.reason << "\n";
     if (!built.outcome.testsNotLoaded.empty()) {
         err << command << ": " << (built.outcome.testsLoaded == 0 ? "no test loaded" : "not every test loaded")
             << "; nothing written\n";
@@ -101,8 +105,8 @@ int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::vector<std::string> inputs = tests;
     if (!project.empty())
         inputs.push_back(project);
-    if (const std::string problem = application::outputProblem(output, inputs); !problem.empty()) {
-        err << "build: cannot write " << output << ": " << problem << "\n";
+    if (const base::Result<void> usable = base::checkOutputFile(output, inputs); !usable) {
+        err << "build: " << usable.error().message << "\n";
         return 1;
     }
 

@@ -19,6 +19,8 @@ int runDump(const Arguments& args, std::ostream& out, std::ostream& err);
 // Renders a document, or test files through a project, to PDF, PNG, SVG or
 // EMF sheets as document printing lays them out.
 int runRender(const Arguments& args, std::ostream& out, std::ostream& err);
+// Runs the remote command server without a display until stopped.
+int runServe(const Arguments& args, std::ostream& out, std::ostream& err);
 // Writes the example projects of the repository into a folder (not listed
 // in the help).
 int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err);

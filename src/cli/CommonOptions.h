@@ -67,10 +67,9 @@ private:
     bool m_drawn = false;
 };
 
-// A test that did not load, as the command line names it.
-inline std::string testNotLoadedText(const std::string& path) { return path; }
-// Prints the tests that did not load and a project that stopped part-way
-// (partialWhat says what is kept); false when a test did not load.
+// Prints the loading warnings, the tests that did not load with their
+// reasons and a project that stopped part-way (partialWhat says what is
+// kept); false when a test did not load.
 bool reportBuild(const application::BuildResult& built, const char* command, const char* partialWhat,
                  std::ostream& err);
 

@@ -1,14 +1,16 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "documents/LogicalFont.h"
+#include "graphs/TypingTable.h"
 #include "pageframework/NamedConstants.h"
 #include "pageframework/ObjectRecordDump.h"
 #include "testdata/TDatabuffer.h"
 
 #include "base/ByteReader.h"
+#include "base/FileHelpers.h"
 #include "base/NumberText.h"
 #include "base/Separators.h"
-#include "shell/FileHelpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -202,26 +204,26 @@ public:
         return read.ok();
     }
 
+    // The block is read by the typing table's own reader; the dump only
+    // shows its entries.
     bool typingTable() {
         const std::size_t at = m_in.offset();
         print(at, 0, "typing table");
-        for (int entry = 1; entry <= 10; ++entry) {
-            const std::size_t entryAt = m_in.offset();
-            const std::uint32_t colour = m_in.u32();
-            const std::uint8_t reserved = m_in.u8();
-            const std::uint8_t style = m_in.u8();
-            const std::uint16_t reserved2 = m_in.u16();
-            const std::int32_t width = m_in.i32();
-            const std::uint8_t marker = m_in.u8();
-            const auto tail = m_in.bytes(3);
-            if (!m_in.ok())
-                return false;
-            std::string text = "entry " + std::to_string(entry) + ": colour " + colourText(colour) + ", style " +
-                               namedValue(style, kLineStyleNames) + ", width " + std::to_string(width) +
-                               ", marker " + namedValue(marker, kMarkerNames);
-            if (reserved != 1 || reserved2 != 0 || tail[0] != 0 || tail[1] != 0 || tail[2] != 0)
+        const base::Result<graphs::TypingTable> table = graphs::TypingTable::readFrom(m_in);
+        if (!table)
+            return false;
+        for (std::size_t i = 0; i < table->entries.size(); ++i) {
+            const graphs::TypingEntry& entry = table->entries[i];
+            const std::size_t entryAt = at + i * graphs::TypingTable::kEntrySize;
+            std::string text = "entry " + std::to_string(i + 1) + ": colour " + colourText(entry.color) +
+                               ", style " + namedValue(entry.lineStyle, kLineStyleNames) + ", width " +
+                               std::to_string(entry.widthDots) + ", marker " +
+                               namedValue(entry.markerKind, kMarkerNames);
+            const bool reservedAsMade = entry.reserved1 == 1 && entry.reserved2 == decltype(entry.reserved2){} &&
+                                        entry.reserved3 == decltype(entry.reserved3){};
+            if (!reservedAsMade)
                 text += ", reserved " + ObjectRecordDump::hexBytes(m_bytes.subspan(entryAt + 4, 4), 0) + " / " +
-                        ObjectRecordDump::hexBytes(tail, 0);
+                        ObjectRecordDump::hexBytes(entry.reserved3, 0);
             print(entryAt, 1, text);
         }
         return true;
@@ -318,25 +320,22 @@ public:
         return true;
     }
 
+    // The 60-byte font record, read by the record's own reader.
     bool logicalFont(int indent) {
         const std::size_t at = m_in.offset();
-        const std::int32_t height = m_in.i32();
-        const std::int32_t width = m_in.i32();
-        const std::int32_t escapement = m_in.i32();
-        const std::int32_t orientation = m_in.i32();
-        const std::int32_t weight = m_in.i32();
-        const auto flags = m_in.bytes(8);
-        const auto face = m_in.bytes(32);
+        documents::LogicalFont font;
+        font.readFrom(m_in);
         if (!m_in.ok())
             return false;
-        const auto faceEnd = std::find(face.begin(), face.end(), std::uint8_t{0});
+        const auto faceEnd = std::find(font.faceName.begin(), font.faceName.end(), std::uint8_t{0});
         std::ostringstream text;
-        text << "infofont = height " << height << ", width " << width << ", escapement " << escapement
-             << ", orientation " << orientation << ", weight " << weight << ", italic " << int(flags[0])
-             << ", underline " << int(flags[1]) << ", strike-out " << int(flags[2]) << ", charset "
-             << int(flags[3]) << ", output precision " << int(flags[4]) << ", clip precision " << int(flags[5])
-             << ", quality " << int(flags[6]) << ", pitch and family " << int(flags[7]) << ", face "
-             << ObjectRecordDump::quote(std::string(face.begin(), faceEnd));
+        text << "infofont = height " << font.height << ", width " << font.width << ", escapement "
+             << font.escapement << ", orientation " << font.orientation << ", weight " << font.weight
+             << ", italic " << int(font.italic) << ", underline " << int(font.underline) << ", strike-out "
+             << int(font.strikeOut) << ", charset " << int(font.charSet) << ", output precision "
+             << int(font.outPrecision) << ", clip precision " << int(font.clipPrecision) << ", quality "
+             << int(font.quality) << ", pitch and family " << int(font.pitchAndFamily) << ", face "
+             << ObjectRecordDump::quote(std::string(font.faceName.begin(), faceEnd));
         print(at, indent, text.str());
         return true;
     }
@@ -564,7 +563,7 @@ int runDump(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << kDumpUsage;
         return 2;
     }
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes) {
         err << "cannot read " << path << "\n";
         return 1;

@@ -24,7 +24,8 @@ void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
     out << "test " << index << ": " << test.FileName << "\n";
     out << "channels: " << test.ChannelCount() << "\n";
     out << "rows: " << test.RowIndex.Count() << "\n";
-    out << "index\tname\tunit\tmin\tmax\n";
+    // The extremes pass over texts that are no number; the last column counts them.
+    out << "index\tname\tunit\tmin\tmax\tnot numbers\n";
     for (int c = 0; c < test.ChannelCount(); ++c) {
         const testdata::Tdatavector& channel = test.Channel(c);
         const std::string name =
@@ -32,7 +33,8 @@ void printTest(const testdata::TdataProva& test, int index, std::ostream& out) {
         const std::string unit =
             static_cast<std::size_t>(c) < test.ChannelUnits.size() ? test.ChannelUnits[static_cast<std::size_t>(c)] : "";
         out << c << "\t" << base::cp1252ToUtf8(name) << "\t" << base::cp1252ToUtf8(unit) << "\t"
-            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\n";
+            << base::formatGeneral(channel.MinValue) << "\t" << base::formatGeneral(channel.MaxValue) << "\t"
+            << channel.NotNumberCount() << "\n";
     }
     out << "header items: " << test.HeaderItems.size() << "\n";
     for (const std::string& item : test.HeaderItems)
@@ -71,9 +73,12 @@ int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     int status = 0;
     bool first = true;
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        const testdata::TestFileLoad& load = loaded.loads[i];
+        for (const testdata::LoadWarning& warning : load.warnings)
+            err << "warning: " << paths[i] << ": " << warning.message() << "\n";
         const int index = loaded.testOfPath[i];
         if (index < 0) {
-            err << "cannot load test file " << paths[i] << "\n";
+            err << "cannot load test file " << paths[i] << ": " << load.failure << "\n";
             status = 1;
             continue;
         }

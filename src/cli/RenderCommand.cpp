@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "base/FileHelpers.h"
+
 #include "documents/Sheets.h"
 
 #include "base/NumberText.h"
@@ -169,8 +171,8 @@ int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) 
     std::vector<std::string> allInputs = inputs;
     if (!project.empty())
         allInputs.push_back(project);
-    if (const std::string problem = application::outputProblem(output, allInputs); !problem.empty()) {
-        err << "render: cannot write " << output << ": " << problem << "\n";
+    if (const base::Result<void> usable = base::checkOutputFile(output, allInputs); !usable) {
+        err << "render: " << usable.error().message << "\n";
         return 1;
     }
 

@@ -1,7 +1,10 @@
 #include "documents/DocumentBuilder.h"
 
+#include "documents/FirstLookPage.h"
 #include "documents/ProjectFile.h"
 #include "graphs/TypingTable.h"
+
+#include "base/TextEncoding.h"
 
 #include <filesystem>
 #include <system_error>
@@ -31,18 +34,27 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
     document.PageBox.CurrentIndex = -1;
 
     document.DocTestSet.TestFiles = tests;
-    for (std::size_t i = 0; i < tests.size(); ++i) {
-        const std::string& test = tests[i];
-        if (settings.beforeTest)
-            settings.beforeTest(test, static_cast<int>(i));
-        if (testdata::LoadTestFiles(document.DocTestSet, {test}, settings.progress, settings.loading) == 1)
+    for (const std::string& test : tests) {
+        testdata::ProgressFunction progress([&](std::int64_t bytesRead, std::int64_t totalBytes) {
+            settings.progress(test, bytesRead, totalBytes);
+        });
+        testdata::TestFileLoad load =
+            testdata::LoadTestFile(document.DocTestSet, test, settings.loading, settings.progress ? &progress : nullptr);
+        if (settings.progress && load.loaded)
+            progress.finish();
+        if (load.loaded)
             ++outcome.testsLoaded;
         else
-            outcome.testsNotLoaded.push_back(test);
+            outcome.testsNotLoaded.push_back({test, load.failure});
+        for (testdata::LoadWarning& warning : load.warnings)
+            outcome.warnings.push_back(std::move(warning));
     }
     document.Caption.clear();
-    for (const std::string& test : tests)
+    std::string fileNames;
+    for (const std::string& test : tests) {
         document.Caption += " " + FileNameOf(test);
+        fileNames += (fileNames.empty() ? "" : "  ") + FileNameOf(test);
+    }
 
     if (isFile(projectPath)) {
         outcome.source = LayoutSource::Project;
@@ -55,7 +67,8 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
     } else {
         TWPPage& page = document.AppendPage();
         document.PageBox.SelectPage(0);
-        page.SetKind(TPAGEKIND::PK_GRAPHIC);
+        // A first look at the data: its channels over channel 0.
+        MakeFirstLookPage(page, document.DocTestSet, base::utf8ToCp1252(fileNames));
         // The tab the window shows for this page carries the same name, so a
         // saved document shows it again when opened.
         page.pagename = kFirstDocumentPageName;

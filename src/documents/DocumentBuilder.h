@@ -5,6 +5,7 @@
 
 #include "base/Result.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@ namespace kvx::documents {
 // The name of the one graph page a document gets without any project.
 inline constexpr std::string_view kFirstDocumentPageName = "Documento 1";
 
-// Where the layout of a built document came from.
+// Where the layout of a built document came from. EmptyGraphPage: neither
+// project exists, and the document got the one first-look graph page.
 enum class LayoutSource { Project, DefaultProject, EmptyGraphPage };
+
+// A test file that loaded no test, and why ("no such file", "is a directory",
+// "permission denied", "no channels found", ...).
+struct TestNotLoaded {
+    std::string path;
+    std::string reason;
+    bool operator==(const TestNotLoaded&) const = default;
+};
 
 struct BuildOutcome {
     LayoutSource source = LayoutSource::EmptyGraphPage;
@@ -24,9 +34,13 @@ struct BuildOutcome {
     std::string projectPath;
     // How reading that project ended; the document keeps what was read.
     base::Result<void> projectRead;
-    // Tests loaded, of the paths given, and the paths that loaded no test.
+    // Tests loaded, of the paths given, and the paths that loaded no test
+    // with the reason.
     int testsLoaded = 0;
-    std::vector<std::string> testsNotLoaded;
+    std::vector<TestNotLoaded> testsNotLoaded;
+    // Warnings about tests that loaded (a names line past the end of the
+    // file, a test without channels), in the order of the paths.
+    std::vector<testdata::LoadWarning> warnings;
 };
 
 struct BuildSettings {
@@ -34,10 +48,9 @@ struct BuildSettings {
     testdata::LoadingSettings loading;
     // The default project "defcfg.set" to fall back on; empty when there is none.
     std::string defaultProjectPath;
-    // Told before each test file is loaded (its path and position), and of the
-    // bytes read while it loads; either may be empty.
-    std::function<void(const std::string& path, int index)> beforeTest;
-    testdata::ProgressSink* progress = nullptr;
+    // Told, while each test file loads, the bytes read so far and the
+    // file's size (a caller may show it on a terminal). May be empty.
+    std::function<void(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes)> progress;
 };
 
 // Builds a document from test files and a project as a new document window
@@ -45,8 +58,8 @@ struct BuildSettings {
 // project's file name, loads each test file in order (a file that does not
 // load adds no test), makes the caption from the tests' file names, then
 // reads the project when it exists, else the default project when it
-// exists, else makes one graph page named "Documento 1". The first page is
-// selected.
+// exists, else makes one first-look graph page of the tests
+// (MakeFirstLookPage) named "Documento 1". The first page is selected.
 BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPath,
                            const std::vector<std::string>& tests, const BuildSettings& settings = {});
 

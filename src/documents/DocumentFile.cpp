@@ -2,6 +2,7 @@
 
 #include "graphs/TypingTable.h"
 
+#include "base/FileHelpers.h"
 #include "base/NumberText.h"
 #include "base/Separators.h"
 #include "shell/FileHelpers.h"
@@ -52,7 +53,7 @@ void WriteDocument(base::ByteWriter& out, const testdata::TDatabuffer& testSet, 
     base::setFileDecimalSeparator(separator);
     out.u8(static_cast<std::uint8_t>(separator));
     testSet.WriteTo(out);
-    graphs::CurrentTypingTable().WriteBlock(out);
+    graphs::CurrentTypingTable().writeTo(out);
     out.i32(pages.PageCount());
     for (int i = 0; i < pages.PageCount(); ++i)
         pages.PageAt(i)->WritePageRecord(out);
@@ -62,10 +63,11 @@ void WriteDocument(base::ByteWriter& out, const DocumentModel& document) {
     WriteDocument(out, document.DocTestSet, document.PageBox);
 }
 
-bool WriteDocument(const DocumentModel& document, const std::string& path) {
+base::Result<void> WriteDocument(const DocumentModel& document, const std::string& path,
+                                 std::span<const std::string> inputs) {
     base::ByteWriter out;
     WriteDocument(out, document);
-    return shell::writeFileReplacing(path, out.data());
+    return base::writeFileReplacing(path, out.data(), inputs);
 }
 
 DocumentReadOutcome ReadDocumentBytes(std::span<const std::uint8_t> bytes) {
@@ -103,7 +105,7 @@ DocumentReadOutcome ReadDocumentBytes(std::span<const std::uint8_t> bytes) {
     if (const base::Result<void> tests = document.DocTestSet.ReadFrom(in); !tests)
         return failed(std::move(outcome), tests.error());
     if (outcome.version >= 82) {
-        const base::Result<graphs::TypingTable> table = graphs::TypingTable::ReadBlock(in);
+        const base::Result<graphs::TypingTable> table = graphs::TypingTable::readFrom(in);
         if (!table)
             return failed(std::move(outcome), table.error());
         graphs::SetCurrentTypingTable(*table);
@@ -137,7 +139,7 @@ DocumentReadOutcome ReadDocument(const std::string& path, const std::string& tem
     const std::string copy = shell::MakeUniqueTempName(tempFolder, ".~tm");
     std::optional<std::vector<std::uint8_t>> bytes;
     if (fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error))
-        bytes = shell::readFilePrefix(copy, std::numeric_limits<std::size_t>::max());
+        bytes = base::readFilePrefix(copy, std::numeric_limits<std::size_t>::max());
     fs::remove(copy, error);
     if (!bytes) {
         outcome = failed(std::move(outcome), base::Error{"Cannot open file \"" + path + "\"", 0});

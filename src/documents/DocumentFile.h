@@ -37,9 +37,12 @@ base::Result<SignatureVersion> ParseSignatureVersion(std::string_view signature)
 // wide typing table, the page count and every page record in page order.
 void WriteDocument(base::ByteWriter& out, const testdata::TDatabuffer& testSet, const TDocBox& pages);
 void WriteDocument(base::ByteWriter& out, const DocumentModel& document);
-// Writes the file under a temporary name and renames it into place; false
-// (with the previous file untouched) when that fails.
-bool WriteDocument(const DocumentModel& document, const std::string& path);
+// Writes the file through base::writeFileReplacing: under a temporary name
+// renamed into place, refusing a read-only file and a path that is one of
+// inputs (the test files the document was built from); on failure the
+// previous file is untouched and the error says why.
+base::Result<void> WriteDocument(const DocumentModel& document, const std::string& path,
+                                 std::span<const std::string> inputs = {});
 
 enum class DocumentReadStatus {
     Opened,       // read to the end

@@ -68,25 +68,23 @@ void LogicalFont::writeTo(base::ByteWriter& out) const {
     out.bytes(faceName);
 }
 
-LogicalFont LogicalFont::readFrom(base::ByteReader& in) {
-    LogicalFont logical;
-    logical.height = in.i32();
-    logical.width = in.i32();
-    logical.escapement = in.i32();
-    logical.orientation = in.i32();
-    logical.weight = in.i32();
-    logical.italic = in.u8();
-    logical.underline = in.u8();
-    logical.strikeOut = in.u8();
-    logical.charSet = in.u8();
-    logical.outPrecision = in.u8();
-    logical.clipPrecision = in.u8();
-    logical.quality = in.u8();
-    logical.pitchAndFamily = in.u8();
+void LogicalFont::readFrom(base::ByteReader& in) {
+    height = in.i32();
+    width = in.i32();
+    escapement = in.i32();
+    orientation = in.i32();
+    weight = in.i32();
+    italic = in.u8();
+    underline = in.u8();
+    strikeOut = in.u8();
+    charSet = in.u8();
+    outPrecision = in.u8();
+    clipPrecision = in.u8();
+    quality = in.u8();
+    pitchAndFamily = in.u8();
     const auto face = in.bytes(kFaceNameSize);
     if (!face.empty())
-        std::copy(face.begin(), face.end(), logical.faceName.begin());
-    return logical;
+        std::copy(face.begin(), face.end(), faceName.begin());
 }
 
 } // namespace kvx::documents

@@ -49,8 +49,10 @@ struct LogicalFont {
     // The colour and the pixels per inch stay as they are in font.
     void applyTo(pageframework::PersistentFont& font) const;
 
+    // The 60-byte record; a short one fails the reader, which the caller
+    // checks once at the end of its block.
     void writeTo(base::ByteWriter& out) const;
-    static LogicalFont readFrom(base::ByteReader& in);
+    void readFrom(base::ByteReader& in);
 
     friend bool operator==(const LogicalFont&, const LogicalFont&) = default;
 };

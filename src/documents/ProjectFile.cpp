@@ -3,6 +3,7 @@
 #include "documents/DocumentFile.h"
 #include "graphs/TypingTable.h"
 
+#include "base/FileHelpers.h"
 #include "shell/FileHelpers.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void WriteProject(base::ByteWriter& out, const DocumentModel& document) {
     out.i32(static_cast<std::int32_t>(document.DocTestSet.ChannelLabels.size()));
     for (const std::string& label : document.DocTestSet.ChannelLabels)
         out.shortString(label);
-    graphs::CurrentTypingTable().WriteBlock(out);
+    graphs::CurrentTypingTable().writeTo(out);
     out.i32(static_cast<std::int32_t>(document.MappingSchemes.size()));
     for (const std::string& scheme : document.MappingSchemes) {
         out.i32(static_cast<std::int32_t>(scheme.size()));
@@ -82,10 +83,11 @@ void WriteProject(base::ByteWriter& out, const DocumentModel& document) {
     }
 }
 
-bool WriteProject(const DocumentModel& document, const std::string& path) {
+base::Result<void> WriteProject(const DocumentModel& document, const std::string& path,
+                                std::span<const std::string> inputs) {
     base::ByteWriter out;
     WriteProject(out, document);
-    return shell::writeFileReplacing(path, out.data());
+    return base::writeFileReplacing(path, out.data(), inputs);
 }
 
 base::Result<void> ReadProject(DocumentModel& document, std::span<const std::uint8_t> bytes, bool append) {
@@ -104,7 +106,7 @@ base::Result<void> ReadProject(DocumentModel& document, std::span<const std::uin
     if (const base::Result<void> labels = readLabels(in, document.DocTestSet); !labels)
         return labels;
     if (*version >= 82) {
-        const base::Result<graphs::TypingTable> table = graphs::TypingTable::ReadBlock(in);
+        const base::Result<graphs::TypingTable> table = graphs::TypingTable::readFrom(in);
         if (!table)
             return table.error();
         if (table->looksDamaged())
@@ -128,7 +130,7 @@ base::Result<void> ReadProject(DocumentModel& document, std::span<const std::uin
 }
 
 base::Result<void> ReadProject(DocumentModel& document, const std::string& path, bool append) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return base::Error{"Cannot open file \"" + path + "\"", 0};
     return ReadProject(document, *bytes, append);

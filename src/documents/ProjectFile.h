@@ -22,9 +22,11 @@ inline constexpr std::string_view kProjectMarker = "Cfg_Version";
 // set's channel labels (each cut to 255 characters), the process-wide typing
 // table and the document's mapping schemes.
 void WriteProject(base::ByteWriter& out, const DocumentModel& document);
-// Writes through a temporary name; false when that fails (the system says
-// nothing about it, callers may).
-bool WriteProject(const DocumentModel& document, const std::string& path);
+// Writes through base::writeFileReplacing (see WriteDocument); inputs are
+// the files the project was made from. The system says nothing about a
+// failure; callers may show the error.
+base::Result<void> WriteProject(const DocumentModel& document, const std::string& path,
+                                std::span<const std::string> inputs = {});
 
 // Loads a project into a document; append false replaces the pages, true
 // appends them. The version is the integer after the first "." of a

@@ -4,7 +4,7 @@
 #include "documents/ProjectFile.h"
 
 #include "base/ByteWriter.h"
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <filesystem>
 #include <limits>
@@ -31,7 +31,7 @@ base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::v
     base::Result<void> result;
     std::error_code error;
     if (!projectPath.empty() && std::filesystem::is_regular_file(projectPath, error)) {
-        const auto bytes = shell::readFilePrefix(projectPath, std::numeric_limits<std::size_t>::max());
+        const auto bytes = base::readFilePrefix(projectPath, std::numeric_limits<std::size_t>::max());
         if (bytes)
             result = ReadProjectPagesAndLabels(*m_testSet, *m_pages, *bytes);
         else
@@ -50,7 +50,7 @@ bool TDocmaster::Write(const std::string& path) const {
     static const TDocBox kNoPages;
     base::ByteWriter out;
     WriteDocument(out, *m_testSet, m_pages ? *m_pages : kNoPages);
-    return shell::writeFileReplacing(path, out.data());
+    return base::writeFileReplacing(path, out.data()).ok();
 }
 
 } // namespace kvx::documents

@@ -198,7 +198,8 @@ base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in) {
     pagename = std::move(name);
 
     if (version != 1) {
-        const LogicalFont font = LogicalFont::readFrom(in);
+        LogicalFont font;
+        font.readFrom(in);
         const std::uint32_t colour = in.u32();
         std::string up = in.shortString();
         std::string down = in.shortString();

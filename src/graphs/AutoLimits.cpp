@@ -1,9 +1,22 @@
 #include "graphs/AutoLimits.h"
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 
 namespace kvx::graphs {
+
+namespace {
+std::atomic<std::uint8_t> g_autoLimitsMethod{0};
+} // namespace
+
+std::uint8_t autoLimitsMethod() {
+    return g_autoLimitsMethod.load(std::memory_order_relaxed);
+}
+
+void setAutoLimitsMethod(std::uint8_t method) {
+    g_autoLimitsMethod.store(method, std::memory_order_relaxed);
+}
 
 namespace {
 

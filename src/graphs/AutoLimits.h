@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace kvx::graphs {
 
 // The automatic scale limits of an axis from a data range, in the channel's
@@ -22,6 +24,12 @@ int TraditionalLimits(double& min, double& max, int ticks);
 // The decade exponents around a positive range: min <= 0 becomes 1, a max
 // below min becomes 10; at least one decade.
 void LogLimits(double& min, double& max);
+
+// The automatic limits method chosen in the settings (`LimitsMethod`:
+// 0 "Tradizionale", 1 "Nuovo"), one for the whole program like the settings
+// record it comes from; whoever loads the settings copies it here. 0 until set.
+std::uint8_t autoLimitsMethod();
+void setAutoLimitsMethod(std::uint8_t method);
 
 // A non-integer v down to a multiple of m (negative values away from zero);
 // an integer v is left as it is.

@@ -1,6 +1,6 @@
 #include "graphs/GraphFile.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <limits>
 
@@ -15,7 +15,7 @@ std::string GraphFileName(std::string_view path) {
 }
 
 base::Result<void> ReadGraphFile(const std::string& path, TWPGraph& graph) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return base::Error{"Cannot read " + path, 0};
     base::ByteReader in(*bytes);
@@ -25,7 +25,7 @@ base::Result<void> ReadGraphFile(const std::string& path, TWPGraph& graph) {
 bool WriteGraphFile(const std::string& path, const TWPGraph& graph) {
     base::ByteWriter out;
     graph.WriteGraph(out);
-    return shell::writeFileReplacing(path, std::span<const std::uint8_t>(out.data()));
+    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data())).ok();
 }
 
 } // namespace kvx::graphs

@@ -71,10 +71,10 @@ const pageframework::ClassDescription& TAsse::description() {
 
 void TAsse::DefineExtraProperties(pageframework::ExtraPropertyFiler& filer) const {
     TcanvasObj::DefineExtraProperties(filer);
-    filer.defineBinaryProperty("Asse", true, &TAsse::readAsseProperty, &TAsse::writeAsseProperty);
+    filer.defineBinaryProperty("Asse", true, &TAsse::readAsse, &TAsse::writeAsse);
 }
 
-void TAsse::WriteAsse(base::ByteWriter& out) const {
+void TAsse::writeAsse(base::ByteWriter& out) const {
     out.i32(static_cast<std::int32_t>(Channels.size()));
     for (const std::int32_t channel : Channels)
         out.i32(channel);
@@ -84,7 +84,7 @@ void TAsse::WriteAsse(base::ByteWriter& out) const {
     Curve.writeTo(out);
 }
 
-void TAsse::ReadAsse(base::ByteReader& in) {
+void TAsse::readAsse(base::ByteReader& in) {
     const std::int32_t count = in.i32();
     if (!in.ok())
         return;

@@ -149,8 +149,8 @@ public:
     // The axis data block "Asse". Reading stops at the first fault, with in
     // failed and the blocks read before it kept; an older block without the
     // "Griglia " marker leaves Grid as it was.
-    void WriteAsse(base::ByteWriter& out) const;
-    void ReadAsse(base::ByteReader& in);
+    void writeAsse(base::ByteWriter& out) const;
+    void readAsse(base::ByteReader& in);
 
     // Before a record is read into this axis: the properties whose initial
     // value is not zero or empty but which a record leaves out when they are
@@ -161,10 +161,6 @@ public:
     void DefineExtraProperties(pageframework::ExtraPropertyFiler& filer) const override;
     const pageframework::ClassDescription& classDescription() const override { return description(); }
     static const pageframework::ClassDescription& description();
-
-private:
-    void readAsseProperty(base::ByteReader& in) { ReadAsse(in); }
-    void writeAsseProperty(base::ByteWriter& out) const { WriteAsse(out); }
 };
 
 } // namespace kvx::graphs

@@ -9,7 +9,6 @@
 #include "expressions/ChannelFunctions.h"
 #include "pageframework/AdjustFontToPrinter.h"
 #include "pageframework/SetFontAngle.h"
-#include "shell/SettingsRecord.h"
 #include "testdata/TDatabuffer.h"
 
 #include "base/AxisValueFormat.h"
@@ -531,7 +530,7 @@ void TAsse::SetAutoLimits(double min, double max) {
         Increment = 1.0;
         return;
     }
-    if (shell::settingsRecord().LimitsMethod == 1)
+    if (autoLimitsMethod() == 1)
         n = NiceLimits(min, max, Zeroinclude);
     else
         n = TraditionalLimits(min, max, n < 0 ? 1 : (n > 1000 ? 1001 : n + 1));

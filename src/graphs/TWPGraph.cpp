@@ -190,8 +190,8 @@ void TWPGraph::AxisDblClick(TAsse& axis) {
 void TWPGraph::WriteGraph(base::ByteWriter& out) const {
     pageframework::WriteObject(out, *this);
     pageframework::WriteObject(out, XAxis);
-    LeftSide.WriteSide(out);
-    RightSide.WriteSide(out);
+    LeftSide.writeSide(out);
+    RightSide.writeSide(out);
     pageframework::WriteObject(out, Legend);
 }
 
@@ -203,9 +203,9 @@ base::Result<void> TWPGraph::readParts(base::ByteReader& in) {
         return read;
     // The series refer to the axes about to be freed.
     Series.clear();
-    if (base::Result<void> read = LeftSide.ReadSide(in, Data); !read)
+    if (base::Result<void> read = LeftSide.readSide(in, Data); !read)
         return read;
-    if (base::Result<void> read = RightSide.ReadSide(in, Data); !read)
+    if (base::Result<void> read = RightSide.readSide(in, Data); !read)
         return read;
     return pageframework::ReadObject(in, Legend);
 }

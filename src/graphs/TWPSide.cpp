@@ -47,7 +47,7 @@ std::vector<TAsse*> TWPSide::Axes() const {
     return axes;
 }
 
-void TWPSide::WriteSide(base::ByteWriter& out) const {
+void TWPSide::writeSide(base::ByteWriter& out) const {
     out.i32(SectionCount());
     for (const auto& section : m_sections) {
         out.i32(section->Size);
@@ -57,7 +57,7 @@ void TWPSide::WriteSide(base::ByteWriter& out) const {
     }
 }
 
-base::Result<void> TWPSide::ReadSide(base::ByteReader& in, const testdata::TDatabuffer* data) {
+base::Result<void> TWPSide::readSide(base::ByteReader& in, const testdata::TDatabuffer* data) {
     m_sections.clear();
     const std::int32_t sectionCount = in.i32();
     if (!in.ok())

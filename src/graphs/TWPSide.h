@@ -35,12 +35,12 @@ public:
 
     // The side as the graph stream holds it: the section count, then per
     // section its Size, its axis count and the axes' object records.
-    void WriteSide(base::ByteWriter& out) const;
+    void writeSide(base::ByteWriter& out) const;
     // Replaces the side's sections with those in the stream: at most eight
     // sections are created and only the sections that exist are read, each
     // with at most eight new axes (given data). On a failure the side keeps
     // what was read and in holds the error.
-    base::Result<void> ReadSide(base::ByteReader& in, const testdata::TDatabuffer* data);
+    base::Result<void> readSide(base::ByteReader& in, const testdata::TDatabuffer* data);
 
 private:
     std::vector<std::unique_ptr<TWPSection>> m_sections;

@@ -59,7 +59,7 @@ const TypingEntry* TypingTable::entryForTest(int testIndex) const {
     return &entries[static_cast<std::size_t>(testIndex)];
 }
 
-void TypingTable::WriteBlock(base::ByteWriter& out) const {
+void TypingTable::writeTo(base::ByteWriter& out) const {
     for (const TypingEntry& entry : entries) {
         out.u32(entry.color);
         out.u8(entry.reserved1);
@@ -71,7 +71,7 @@ void TypingTable::WriteBlock(base::ByteWriter& out) const {
     }
 }
 
-base::Result<TypingTable> TypingTable::ReadBlock(base::ByteReader& in) {
+base::Result<TypingTable> TypingTable::readFrom(base::ByteReader& in) {
     TypingTable table;
     for (TypingEntry& entry : table.entries) {
         entry.color = in.u32();

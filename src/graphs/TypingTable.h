@@ -50,9 +50,9 @@ struct TypingTable {
     // The entry of test index (0-based); null from the eleventh test on.
     const TypingEntry* entryForTest(int testIndex) const;
 
-    void WriteBlock(base::ByteWriter& out) const;
+    void writeTo(base::ByteWriter& out) const;
     // Reads the 160-byte block; a short block is an error and leaves nothing.
-    static base::Result<TypingTable> ReadBlock(base::ByteReader& in);
+    static base::Result<TypingTable> readFrom(base::ByteReader& in);
     // A project whose first entry is wider than 100 dots carries a damaged
     // table: the defaults are used instead.
     bool looksDamaged() const { return entries[0].widthDots > 100; }

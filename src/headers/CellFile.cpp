@@ -2,7 +2,7 @@
 
 #include "pageframework/ObjectStream.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include "base/ByteReader.h"
 
@@ -63,11 +63,11 @@ std::string CellFileName(std::string_view chosen) {
 bool SaveCellFile(const std::string& path, const TIntestazione& grid) {
     base::ByteWriter out;
     WriteCellFile(out, grid);
-    return shell::writeFileReplacing(path, std::span<const std::uint8_t>(out.data()));
+    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data())).ok();
 }
 
 base::Result<std::unique_ptr<TIntestazione>> LoadCellFile(const std::string& path) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return base::Error{"Cannot read " + path, 0};
     return ReadCellFile(*bytes);

@@ -1,5 +1,7 @@
 #include "pageframework/DisplayList.h"
 
+#include "base/Overloaded.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,48 +109,55 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
     // The clip in force while this list draws: the outer one, narrowed by the list's own.
     DotRect currentClip{};
     const DotRect* clip = outerClip;
-    for (const Command& command : m_commands) {
-        if (const auto* c = std::get_if<DrawPolyline>(&command)) {
-            canvas.pen = stretch.pen(c->pen);
-            const std::vector<DotPoint> points = stretch.points(c->points);
+    // One handler per command type, so a new command that replay forgets does not compile.
+    const base::Overloaded play{
+        [&](const DrawPolyline& c) {
+            canvas.pen = stretch.pen(c.pen);
+            const std::vector<DotPoint> points = stretch.points(c.points);
             canvas.polyline(points);
-        } else if (const auto* c = std::get_if<DrawPolygon>(&command)) {
-            canvas.pen = stretch.pen(c->pen);
-            canvas.brush = c->brush;
-            const std::vector<DotPoint> points = stretch.points(c->points);
+        },
+        [&](const DrawPolygon& c) {
+            canvas.pen = stretch.pen(c.pen);
+            canvas.brush = c.brush;
+            const std::vector<DotPoint> points = stretch.points(c.points);
             canvas.polygon(points);
-        } else if (const auto* c = std::get_if<DrawRectangle>(&command)) {
-            canvas.pen = stretch.pen(c->pen);
-            canvas.brush = c->brush;
-            canvas.rectangle(stretch.rect(c->rect));
-        } else if (const auto* c = std::get_if<DrawEllipse>(&command)) {
-            canvas.pen = stretch.pen(c->pen);
-            canvas.brush = c->brush;
-            canvas.ellipse(stretch.rect(c->rect));
-        } else if (const auto* c = std::get_if<FillRect>(&command)) {
-            canvas.brush = c->brush;
-            canvas.fillRect(stretch.rect(c->rect));
-        } else if (const auto* c = std::get_if<DrawText>(&command)) {
-            Font font = c->font;
+        },
+        [&](const DrawRectangle& c) {
+            canvas.pen = stretch.pen(c.pen);
+            canvas.brush = c.brush;
+            canvas.rectangle(stretch.rect(c.rect));
+        },
+        [&](const DrawEllipse& c) {
+            canvas.pen = stretch.pen(c.pen);
+            canvas.brush = c.brush;
+            canvas.ellipse(stretch.rect(c.rect));
+        },
+        [&](const FillRect& c) {
+            canvas.brush = c.brush;
+            canvas.fillRect(stretch.rect(c.rect));
+        },
+        [&](const DrawText& c) {
+            Font font = c.font;
             // Keep the recorded em height, stretched, on the target's resolution.
-            const double emDots = c->emHeightDots * stretch.scaleY();
+            const double emDots = c.emHeightDots * stretch.scaleY();
             if (canvas.dpiY() > 0)
                 font.sizePoints = emDots * 72.0 / canvas.dpiY();
             canvas.font = font;
-            canvas.textAlign = c->align;
-            const DotPoint at = stretch.point(c->at);
-            canvas.textOut(at.x, at.y, c->text);
-        } else if (const auto* c = std::get_if<DrawBitmap>(&command)) {
-            if (c->bitmap)
-                canvas.stretchDraw(stretch.rect(c->target), *c->bitmap);
-        } else if (const auto* c = std::get_if<DrawList>(&command)) {
-            if (c->list) {
-                if (c->list->replayAt(canvas, stretch.rect(c->target), clip, depth + 1))
-                    canvas.setClipRect(clip);
-            }
-        } else if (const auto* c = std::get_if<ClipRect>(&command)) {
-            if (c->enabled) {
-                currentClip = stretch.rect(c->rect);
+            canvas.textAlign = c.align;
+            const DotPoint at = stretch.point(c.at);
+            canvas.textOut(at.x, at.y, c.text);
+        },
+        [&](const DrawBitmap& c) {
+            if (c.bitmap)
+                canvas.stretchDraw(stretch.rect(c.target), *c.bitmap);
+        },
+        [&](const DrawList& c) {
+            if (c.list && c.list->replayAt(canvas, stretch.rect(c.target), clip, depth + 1))
+                canvas.setClipRect(clip);
+        },
+        [&](const ClipRect& c) {
+            if (c.enabled) {
+                currentClip = stretch.rect(c.rect);
                 if (outerClip)
                     currentClip = intersect(currentClip, *outerClip);
                 clip = &currentClip;
@@ -157,40 +166,46 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
             }
             canvas.setClipRect(clip);
             clipChanged = true;
-        }
-    }
+        },
+    };
+    for (const Command& command : m_commands)
+        std::visit(play, command);
     return clipChanged;
 }
 
 std::string DisplayList::dump() const {
     std::string text = "list " + std::to_string(m_widthDots) + "x" + std::to_string(m_heightDots) + " @" +
                        std::to_string(m_dpiX) + "x" + std::to_string(m_dpiY) + "dpi\n";
-    for (const Command& command : m_commands) {
-        if (const auto* c = std::get_if<DrawPolyline>(&command))
-            text += "polyline " + penText(c->pen) + " " + pointsText(c->points);
-        else if (const auto* c = std::get_if<DrawPolygon>(&command))
-            text += "polygon " + penText(c->pen) + " " + brushText(c->brush) + " " + pointsText(c->points);
-        else if (const auto* c = std::get_if<DrawRectangle>(&command))
-            text += "rectangle " + penText(c->pen) + " " + brushText(c->brush) + " " + rectText(c->rect);
-        else if (const auto* c = std::get_if<DrawEllipse>(&command))
-            text += "ellipse " + penText(c->pen) + " " + brushText(c->brush) + " " + rectText(c->rect);
-        else if (const auto* c = std::get_if<FillRect>(&command))
-            text += "fill " + brushText(c->brush) + " " + rectText(c->rect);
-        else if (const auto* c = std::get_if<DrawText>(&command))
-            text += "text (" + std::to_string(c->at.x) + "," + std::to_string(c->at.y) + ") align " +
-                    std::to_string(c->align) + " font(" + c->font.family + " " + std::to_string(c->emHeightDots) +
-                    "dots " + colourText(c->font.colour) + " s" + std::to_string(c->font.style) + " a" +
-                    std::to_string(c->font.angleTenths) + ") \"" + c->text + "\"";
-        else if (const auto* c = std::get_if<DrawBitmap>(&command))
-            text += "bitmap " + rectText(c->target) + " " +
-                    (c->bitmap ? std::to_string(c->bitmap->width) + "x" + std::to_string(c->bitmap->height) : "none");
-        else if (const auto* c = std::get_if<DrawList>(&command))
-            text += "list " + rectText(c->target) + " " +
-                    (c->list ? std::to_string(c->list->commands().size()) + " commands" : "none");
-        else if (const auto* c = std::get_if<ClipRect>(&command))
-            text += c->enabled ? "clip " + rectText(c->rect) : std::string("clip off");
-        text += '\n';
-    }
+    const base::Overloaded line{
+        [](const DrawPolyline& c) { return "polyline " + penText(c.pen) + " " + pointsText(c.points); },
+        [](const DrawPolygon& c) {
+            return "polygon " + penText(c.pen) + " " + brushText(c.brush) + " " + pointsText(c.points);
+        },
+        [](const DrawRectangle& c) {
+            return "rectangle " + penText(c.pen) + " " + brushText(c.brush) + " " + rectText(c.rect);
+        },
+        [](const DrawEllipse& c) {
+            return "ellipse " + penText(c.pen) + " " + brushText(c.brush) + " " + rectText(c.rect);
+        },
+        [](const FillRect& c) { return "fill " + brushText(c.brush) + " " + rectText(c.rect); },
+        [](const DrawText& c) {
+            return "text (" + std::to_string(c.at.x) + "," + std::to_string(c.at.y) + ") align " +
+                   std::to_string(c.align) + " font(" + c.font.family + " " + std::to_string(c.emHeightDots) +
+                   "dots " + colourText(c.font.colour) + " s" + std::to_string(c.font.style) + " a" +
+                   std::to_string(c.font.angleTenths) + ") \"" + c.text + "\"";
+        },
+        [](const DrawBitmap& c) {
+            return "bitmap " + rectText(c.target) + " " +
+                   (c.bitmap ? std::to_string(c.bitmap->width) + "x" + std::to_string(c.bitmap->height) : "none");
+        },
+        [](const DrawList& c) {
+            return "list " + rectText(c.target) + " " +
+                   (c.list ? std::to_string(c.list->commands().size()) + " commands" : "none");
+        },
+        [](const ClipRect& c) { return c.enabled ? "clip " + rectText(c.rect) : std::string("clip off"); },
+    };
+    for (const Command& command : m_commands)
+        text += std::visit(line, command) + '\n';
     return text;
 }
 

@@ -171,6 +171,19 @@ private:
         m_pos += count;
         return value;
     }
+    // The payload of an Int8, Int16, Int32 or Int64 tag, sign-extended.
+    std::int64_t integerPayload(ValueTag tag) {
+        switch (tag) {
+        case ValueTag::Int8:
+            return static_cast<std::int8_t>(unsignedLe(1));
+        case ValueTag::Int16:
+            return static_cast<std::int16_t>(unsignedLe(2));
+        case ValueTag::Int32:
+            return static_cast<std::int32_t>(unsignedLe(4));
+        default:
+            return static_cast<std::int64_t>(unsignedLe(8));
+        }
+    }
     std::span<const std::uint8_t> take(std::size_t count) {
         if (!has(count))
             return {};
@@ -248,11 +261,7 @@ bool Decoder::record(int indent, int depth) {
                 fail("Invalid property value");
                 return false;
             }
-            const std::size_t width = tag == static_cast<std::uint8_t>(ValueTag::Int8) ? 1 : tag == 3 ? 2 : 4;
-            const std::uint64_t raw = unsignedLe(width);
-            const std::int64_t position = width == 1   ? static_cast<std::int8_t>(raw)
-                                          : width == 2 ? static_cast<std::int16_t>(raw)
-                                                       : static_cast<std::int32_t>(raw);
+            const std::int64_t position = integerPayload(static_cast<ValueTag>(tag));
             prefix += ", position " + std::to_string(position);
         }
         prefix += "]";
@@ -305,12 +314,7 @@ void Decoder::value(std::size_t at, int indent, const std::string& head, int dep
     case ValueTag::Int16:
     case ValueTag::Int32:
     case ValueTag::Int64: {
-        const std::size_t width = tag == ValueTag::Int8 ? 1 : tag == ValueTag::Int16 ? 2 : tag == ValueTag::Int32 ? 4 : 8;
-        const std::uint64_t raw = unsignedLe(width);
-        const std::int64_t number = width == 1   ? static_cast<std::int8_t>(raw)
-                                    : width == 2 ? static_cast<std::int16_t>(raw)
-                                    : width == 4 ? static_cast<std::int32_t>(raw)
-                                                 : static_cast<std::int64_t>(raw);
+        const std::int64_t number = integerPayload(tag);
         if (!m_failed)
             emit(at, indent, head + name + " " + std::to_string(number));
         return;
@@ -414,11 +418,7 @@ void Decoder::value(std::size_t at, int indent, const std::string& head, int dep
             if (!readTag(itemTag))
                 return;
             if (itemTag >= 2 && itemTag <= 4) {
-                const std::size_t width = itemTag == 2 ? 1 : itemTag == 3 ? 2 : 4;
-                const std::uint64_t raw = unsignedLe(width);
-                const std::int64_t order = width == 1   ? static_cast<std::int8_t>(raw)
-                                           : width == 2 ? static_cast<std::int16_t>(raw)
-                                                        : static_cast<std::int32_t>(raw);
+                const std::int64_t order = integerPayload(static_cast<ValueTag>(itemTag));
                 item += " " + std::to_string(order);
                 if (!readTag(itemTag))
                     return;

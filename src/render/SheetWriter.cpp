@@ -1,6 +1,7 @@
 #include "render/SheetWriter.h"
 #include "render/SheetPainting.h"
 
+#include "base/FileHelpers.h"
 #include "base/TextEncoding.h"
 #include "render/EmfCanvas.h"
 #include "render/PngEncoder.h"
@@ -202,6 +203,11 @@ base::Result<std::vector<std::string>> writeSheets(std::span<const Sheet> sheets
         return base::Error{"drawing needs a graphical application object", 0};
 
     const std::vector<std::string> names = outputFileNames(path, options.format, sheets.size());
+    // Every file is checked before any is written: a read-only one among
+    // them leaves all of them as they were.
+    for (const std::string& name : names)
+        if (base::Result<void> usable = base::checkOutputFile(name); !usable)
+            return usable.error();
     std::vector<std::string> temporaries;
     const auto discard = [&temporaries]() {
         for (const std::string& temporary : temporaries)

@@ -1,6 +1,6 @@
 #include "reports/LabelFile.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <cstdint>
 #include <limits>
@@ -68,11 +68,11 @@ std::string LabelFileName(std::string_view chosen) {
 }
 
 bool SaveLabelFile(const std::string& path, const std::vector<LabelEntry>& rows) {
-    return shell::writeFileReplacing(path, std::string_view(FormatLabelFile(rows)));
+    return base::writeFileReplacing(path, std::string_view(FormatLabelFile(rows))).ok();
 }
 
 std::optional<std::vector<LabelEntry>> LoadLabelFile(const std::string& path, std::size_t rowCount) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return std::nullopt;
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

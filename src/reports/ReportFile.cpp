@@ -2,7 +2,7 @@
 
 #include "pageframework/ObjectStream.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include "base/ByteReader.h"
 
@@ -35,11 +35,11 @@ std::string ReportFileName(std::string_view chosen) {
 bool SaveReportFile(const std::string& path, const TWPReport& report) {
     base::ByteWriter out;
     WriteReportFile(out, report);
-    return shell::writeFileReplacing(path, std::span<const std::uint8_t>(out.data()));
+    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data())).ok();
 }
 
 base::Result<std::unique_ptr<TWPReport>> LoadReportFile(const std::string& path) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return base::Error{"Cannot read " + path, 0};
     return ReadReportFile(*bytes);

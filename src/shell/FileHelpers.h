@@ -1,27 +1,14 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kvx::shell {
 
-// File helpers of the application shell. Paths are the operating system's
-// byte strings, folders are separated by "/".
-
-// Appends "/" unless the folder is empty or already ends with one.
-std::string withTrailingSlash(std::string_view folder);
-
-// Matches a bare file name against a mask the way the classic system does:
-// "*" stands for any run of characters, "?" for exactly one, letters match
-// regardless of case, and a mask ending in ".*" also matches the names that
-// match it without that ending (so "*.*" matches every name, "report.*"
-// matches "report").
-bool matchesFileMask(std::string_view name, std::string_view mask);
+// The shell's own file operations on temporary and listed files. Paths are
+// the operating system's byte strings, folders are separated by "/"; the
+// generic helpers they build on are in base/FileHelpers.h.
 
 // Returns folder + 9 random characters from "0123456789ABCDE" + extension,
 // drawing again while a file of that name exists. "/" is added after a
@@ -38,16 +25,5 @@ void DeleteFilesByMask(std::string_view folder, std::string_view mask);
 // in the order the file system returns them. A pattern without "/" looks in
 // the current folder. A folder that cannot be read adds nothing.
 void ListFilesByMask(std::vector<std::string>& list, std::string_view pattern);
-
-// Reads at most maxBytes from the start of a file; nullopt when the file
-// cannot be opened or read, or is a folder.
-std::optional<std::vector<std::uint8_t>> readFilePrefix(const std::string& path,
-                                                        std::size_t maxBytes);
-
-// Writes the whole content under a temporary name in the same folder and
-// renames it over path, so a failure leaves the previous file as it was.
-// Returns false on any failure (the temporary file is removed).
-bool writeFileReplacing(const std::string& path, std::span<const std::uint8_t> content);
-bool writeFileReplacing(const std::string& path, std::string_view content);
 
 } // namespace kvx::shell

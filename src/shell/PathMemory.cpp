@@ -1,6 +1,6 @@
 #include "shell/PathMemory.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 #include "shell/InstallLayout.h"
 
 #include <filesystem>
@@ -78,7 +78,7 @@ std::optional<std::string_view> keyOf(std::string_view line) {
 }
 
 std::optional<std::string> readContent(const std::string& filePath) {
-    auto bytes = readFilePrefix(filePath, kMaxFileBytes + 1);
+    auto bytes = base::readFilePrefix(filePath, kMaxFileBytes + 1);
     if (!bytes || bytes->size() > kMaxFileBytes)
         return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
@@ -184,7 +184,7 @@ bool WriteRememberedPath(const std::string& filePath, std::string_view key, std:
             return false;
         content = std::move(*existing);
     }
-    return writeFileReplacing(filePath, setIniValue(content, kPathMemorySection, key, value));
+    return base::writeFileReplacing(filePath, setIniValue(content, kPathMemorySection, key, value)).ok();
 }
 
 std::optional<std::string> ReadRememberedPath(std::string_view key) {

@@ -2,7 +2,7 @@
 
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <limits>
 
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> serializeRecentFiles(const std::vector<std::string>& f
 }
 
 std::vector<std::string> readRecentFiles(const std::string& filePath) {
-    const auto bytes = readFilePrefix(filePath, kMaxFileBytes);
+    const auto bytes = base::readFilePrefix(filePath, kMaxFileBytes);
     if (!bytes)
         return {};
     return parseRecentFiles(*bytes).files;
@@ -57,7 +57,7 @@ std::vector<std::string> readRecentFiles(const std::string& filePath) {
 
 bool writeRecentFiles(const std::string& filePath, const std::vector<std::string>& files) {
     const std::vector<std::uint8_t> bytes = serializeRecentFiles(files);
-    return writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes));
+    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes)).ok();
 }
 
 } // namespace kvx::shell

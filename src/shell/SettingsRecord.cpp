@@ -1,6 +1,6 @@
 #include "shell/SettingsRecord.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 #include "shell/InstallLayout.h"
 
 #include <algorithm>
@@ -86,14 +86,14 @@ void fixLanguage(SettingsRecord& record) {
 }
 
 void LoadSettings(const std::string& filePath, SettingsRecord& record) {
-    const auto bytes = readFilePrefix(filePath, kSettingsRecordSize);
+    const auto bytes = base::readFilePrefix(filePath, kSettingsRecordSize);
     if (bytes)
         record.overlayBytes(*bytes);
 }
 
 bool SaveSettings(const std::string& filePath, const SettingsRecord& record) {
     const Image bytes = record.toBytes();
-    return writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes));
+    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes)).ok();
 }
 
 SettingsRecord& settingsRecord() {

@@ -54,6 +54,7 @@ DataRowWriter::DataRowWriter(const std::vector<Tdatavector*>& channels, int firs
       m_rowIndex(rowIndex),
       m_rowNumber(firstRowNumber),
       m_separator(base::systemDecimalSeparator()),
+      m_otherSeparator(otherDecimalSeparator(m_separator)),
       m_shortDecimals(m_separator == '.' || m_separator == ',') {
     for (std::size_t i = 0; i < m_channels.size(); ++i)
         m_extremes[i].hadValues = m_channels[i]->Count() > 0;
@@ -96,23 +97,28 @@ inline void DataRowWriter::extend(Extremes& extremes, double value) {
     const std::string_view text(begin, static_cast<std::size_t>(end - begin));
     m_channels[index]->AppendUnaliased(text, m_blockEnd);
     Extremes& extremes = m_extremes[index];
-    if (extremes.failed)
-        return;
     // The same comparisons as ComputeMinMax, on exact decimals where possible.
+    if (extendWith(extremes, text, m_separator))
+        return;
+    // A text that holds the other separator is read with that one, as
+    // ComputeMinMax reads it; other texts are no number and passed over.
+    if (std::memchr(text.data(), m_otherSeparator, text.size()) != nullptr)
+        extendWith(extremes, text, m_otherSeparator);
+}
+
+inline bool DataRowWriter::extendWith(Extremes& extremes, std::string_view text, char separator) {
     plain_decimal::ShortDecimal decimal;
     if (m_shortDecimals && wordFits(text, m_blockEnd) &&
-        plain_decimal::decodeWord(text.data(), text.size(), m_separator, decimal)) {
+        plain_decimal::decodeWord(text.data(), text.size(), separator, decimal)) {
         extend(extremes, decimal);
-        return;
+        return true;
     }
     double value;
-    const bool isNumber = (m_shortDecimals && plain_decimal::convertLoop(text, m_separator, value)) ||
-                          base::parseNumber(text, m_separator, value);
-    if (!isNumber) {
-        extremes.failed = true;
-        return;
-    }
-    extend(extremes, value);
+    const bool isNumber = (m_shortDecimals && plain_decimal::convertLoop(text, separator, value)) ||
+                          base::parseNumber(text, separator, value);
+    if (isNumber)
+        extend(extremes, value);
+    return isNumber;
 }
 
 [[gnu::always_inline]] inline void DataRowWriter::endLine(std::size_t textLength) {
@@ -216,7 +222,7 @@ void DataRowWriter::applyExtremes() {
         const Extremes& extremes = m_extremes[i];
         if (extremes.hadValues) {
             channel.ComputeMinMax();
-        } else if (extremes.failed || !extremes.any) {
+        } else if (!extremes.any) {
             channel.MinValue = 0;
             channel.MaxValue = 0;
         } else {

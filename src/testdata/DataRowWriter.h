@@ -52,13 +52,15 @@ private:
         Extreme min;
         Extreme max;
         bool any = false;
-        bool failed = false;
         bool hadValues = false;
     };
 
     void field(int column, const char* begin, const char* end);
     void extend(Extremes& extremes, const plain_decimal::ShortDecimal& decimal);
     void extend(Extremes& extremes, double value);
+    // Extends the extremes with the text read with one separator; false when
+    // it is no number that way.
+    bool extendWith(Extremes& extremes, std::string_view text, char separator);
     void endLine(std::size_t textLength);
 
     std::vector<Tdatavector*> m_channels;  // the group only
@@ -68,6 +70,7 @@ private:
     long long m_rowNumber;
     std::int64_t m_textBytes = 0;
     char m_separator;
+    char m_otherSeparator;
     bool m_shortDecimals;  // the separator allows the short decimal reading
     const char* m_blockEnd = nullptr;
 };

@@ -154,4 +154,21 @@ inline bool convertValueText(std::string_view text, const char* readableEnd, cha
     return base::parseNumber(text, separator, value);
 }
 
+// The separator a value text falls back on: "." when the system uses ",",
+// "," in every other case.
+inline char otherDecimalSeparator(char systemSeparator) { return systemSeparator == ',' ? '.' : ','; }
+
+// A value text as reading it as a number takes it, without changing it: the
+// strict conversion with the system separator, else, when the text holds the
+// other separator, the strict conversion with that one. False for a text
+// that is no number either way ("n.d.", an empty field).
+inline bool convertValueTextWithFallback(std::string_view text, const char* readableEnd, char separator,
+                                         double& value) {
+    if (convertValueText(text, readableEnd, separator, value))
+        return true;
+    const char other = otherDecimalSeparator(separator);
+    return !text.empty() && std::memchr(text.data(), other, text.size()) != nullptr &&
+           convertValueText(text, readableEnd, other, value);
+}
+
 } // namespace kvx::testdata

@@ -4,8 +4,10 @@
 #include "testdata/TextLineReader.h"
 
 #include "base/NumberText.h"
+#include "base/TextEncoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -98,6 +100,23 @@ int firstColumnOf(int x) { return std::max(x, 1); }
 // The vector count for a data line: its field count minus X plus 1.
 std::int64_t vectorCountFor(std::string_view line, int x) {
     return static_cast<std::int64_t>(FieldCount(line)) - std::max(x, 0) + 1;
+}
+
+// Why a file could not be read, in words a user understands.
+std::string readFailureOf(int errorNumber) {
+    switch (errorNumber) {
+    case 0: return "a line is longer than 1 GiB";
+    case ENOENT: return "no such file";
+    case EISDIR: return "is a directory";
+    case EACCES:
+    case EPERM: return "permission denied";
+    default: {
+        std::string text = std::generic_category().message(errorNumber);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    }
+    }
 }
 
 // Batches the progress of the data step: every line advances it by its
@@ -239,20 +258,27 @@ public:
     }
 
     // Counts the vectors on the data line, adds the test to set when the
-    // count is positive and fills it. False when no test was added.
-    bool loadNew(TDatabuffer& set, NameLine nameLine, const Layout& layout) {
+    // count is positive and fills it. Not loaded when no test was added.
+    TestFileLoad loadNew(TDatabuffer& set, NameLine nameLine, const Layout& layout) {
         m_layout = layout;
         m_set = &set;
         m_nameLineFromFile = nameLine == NameLine::FromFirstLine;
-        if (!m_reader.open(m_path))
-            return false;
+        TestFileLoad outcome;
+        if (!m_reader.open(m_path)) {
+            outcome.failure = readFailureOf(m_reader.errorNumber());
+            return outcome;
+        }
         if (m_progress)
             m_progress->setMaximum(m_reader.fileSize());
         run();
-        if (!m_test)
-            return false;
+        if (!m_test) {
+            outcome.failure = !m_failure.empty() ? m_failure : m_stopCause;
+            return outcome;
+        }
         m_test->FileName = m_path.substr(0, 255);
-        return true;
+        outcome.loaded = true;
+        outcome.warnings = warnings();
+        return outcome;
     }
 
 private:
@@ -270,8 +296,12 @@ private:
                 reachedEnd = readBlocks(progress);
         } catch (const std::bad_alloc&) {
             // Too large to hold: the step ends like a read error.
+            m_stopCause = "not enough memory";
         } catch (const std::length_error&) {
+            m_stopCause = "too large to load";
         }
+        if (!reachedEnd && m_stopCause.empty())
+            m_stopCause = readFailureOf(m_reader.errorNumber());
         if (reachedEnd) {
             if (m_nameLineFromFile) {
                 // An empty file: line 1 reads as empty.
@@ -285,8 +315,62 @@ private:
                 computeExtremes();
         } else if (!m_test) {
             return;  // a read error before the vector count was known
+        } else {
+            m_stopped = true;
         }
+        if (m_content == base::Utf8Content::MultiByte)
+            convertFromUtf8();
         finishNamesAndUnits();
+    }
+
+    // Names, units, header items and value texts from UTF-8 to the stored
+    // Windows-1252.
+    void convertFromUtf8() {
+        for (std::vector<std::string>* texts : {&m_headerItems, &m_names, &m_units})
+            for (std::string& text : *texts)
+                text = base::utf8ToCp1252(text);
+        for (Tdatavector* channel : m_channels)
+            channel->ConvertNonAsciiTexts(&base::utf8ToCp1252);
+    }
+
+    // Records what a run of the file's bytes says about its encoding.
+    void noteEncoding(std::string_view bytes) {
+        if (m_content == base::Utf8Content::Invalid)
+            return;
+        const base::Utf8Content content = base::classifyUtf8(bytes);
+        if (content != base::Utf8Content::Ascii)
+            m_content = content;
+    }
+
+    // The lines read from the file: those read one by one, or, once the
+    // data rows started, the lines above the first data row plus the rows.
+    std::int64_t linesRead() const {
+        if (!m_dataStarted || m_writers.empty())
+            return m_lineNumber;
+        return std::max<std::int64_t>(m_layout.dataLine, 1) - 1 + m_writers.front()->rowNumber();
+    }
+
+    std::vector<LoadWarning> warnings() const {
+        std::vector<LoadWarning> found;
+        LoadWarning warning;
+        warning.path = m_path;
+        warning.nameLine = m_layout.nameLine;
+        warning.dataLine = m_layout.dataLine;
+        warning.lineCount = linesRead();
+        if (m_stopped) {
+            warning.kind = LoadWarning::Kind::ReadStopped;
+            warning.cause = m_stopCause;
+            found.push_back(warning);
+            warning.cause.clear();
+        }
+        if (m_layout.nameLine > warning.lineCount && !m_stopped) {
+            warning.kind = LoadWarning::Kind::NameLinePastEnd;
+            found.push_back(warning);
+        } else if (m_test->ChannelCount() <= 0) {
+            warning.kind = LoadWarning::Kind::NoChannels;
+            found.push_back(warning);
+        }
+        return found;
     }
 
     enum class LinesOutcome { ReachedEnd, DataFollows, Stopped };
@@ -294,7 +378,7 @@ private:
     // Reads line by line up to and including the first data row. Stopped on
     // a read error or when the file gives no test.
     LinesOutcome readLines(ProgressBatch& progress) {
-        std::int64_t lineNumber = 0;
+        std::int64_t& lineNumber = m_lineNumber;
         for (;;) {
             if (m_dataStarted && lineNumber > 0)
                 return LinesOutcome::DataFollows;
@@ -306,6 +390,9 @@ private:
                 return LinesOutcome::ReachedEnd;
             ++lineNumber;
             progress.add(line.size());
+            if (lineNumber == 1)
+                line = base::withoutUtf8ByteOrderMark(line);
+            noteEncoding(line);
             if (lineNumber == 1 && m_nameLineFromFile) {
                 m_layout = normalLayout(nameLineOf(line));
                 m_nameLineFromFile = false;
@@ -343,6 +430,7 @@ private:
                     return status == TextLineReader::Status::End;
                 for (auto& writer : m_writers)
                     writer->appendLines(block.data(), block.data() + block.size());
+                noteEncoding(block);
                 report();
             }
         }
@@ -353,6 +441,7 @@ private:
             worker->start(block);
             try {
                 first.appendLines(block.data(), block.data() + block.size());
+                noteEncoding(block);
             } catch (...) {
                 // The worker still reads the block: let it finish first.
                 try {
@@ -407,8 +496,14 @@ private:
     // False when the vector count is not positive (no test is added).
     bool createTest(std::string_view countLine) {
         const std::int64_t vectors = vectorCountFor(countLine, m_layout.dataColumn);
-        if (vectors <= 0 || vectors > kMaxVectorCount)
+        if (vectors <= 0) {
+            m_failure = "no channels found";
             return false;
+        }
+        if (vectors > kMaxVectorCount) {
+            m_failure = "more than " + std::to_string(kMaxVectorCount - 1) + " fields on the first data row";
+            return false;
+        }
         m_test = &m_set->AddTest(static_cast<int>(vectors));
         prepareTest();
         return true;
@@ -479,6 +574,11 @@ private:
     std::vector<std::string> m_headerItems;
     std::vector<std::string> m_names;
     std::vector<std::string> m_units;
+    std::int64_t m_lineNumber = 0;  // lines read one by one
+    base::Utf8Content m_content = base::Utf8Content::Ascii;
+    std::string m_failure;    // why no test was added
+    std::string m_stopCause;  // why reading stopped before the end
+    bool m_stopped = false;   // a test was added, but reading stopped part-way
 };
 
 } // namespace
@@ -519,6 +619,7 @@ bool ReadNameLine(const std::string& path, const LoadingSettings& settings, std:
     std::string_view line;
     if (reader.next(line) == TextLineReader::Status::Error)
         return false;
+    line = base::withoutUtf8ByteOrderMark(line);
     if (!base::parseInteger(SplitFirstField(line).first, n))
         n = 1;
     return true;
@@ -538,7 +639,7 @@ bool CountTestVectors(int x, int y, const std::string& path, int& v) {
         if (status == TextLineReader::Status::End)
             break;
         if (lineNumber == y)
-            kept = line;
+            kept = lineNumber == 1 ? base::withoutUtf8ByteOrderMark(line) : line;
     }
     const std::int64_t vectors = vectorCountFor(kept, x);
     if (vectors <= 0 || vectors > kMaxVectorCount)
@@ -568,22 +669,59 @@ bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names, F
     layout.unitColumn = units.X;
     layout.dataLine = data.Y;
     layout.dataColumn = data.X;
-    return TestFileScan(path, progress).loadNew(set, TestFileScan::NameLine::Given, layout);
+    return TestFileScan(path, progress).loadNew(set, TestFileScan::NameLine::Given, layout).loaded;
+}
+
+TestFileLoad LoadTestFile(TDatabuffer& set, const std::string& path, const LoadingSettings& settings,
+                          ProgressSink* progress) {
+    TestFileScan scan(path, progress);
+    if (settings.LoadingType == 0)
+        return scan.loadNew(set, TestFileScan::NameLine::Given, normalLayout(settings.HeaderRow));
+    return scan.loadNew(set, TestFileScan::NameLine::FromFirstLine, Layout());
 }
 
 int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths, ProgressSink* progress,
                   const LoadingSettings& settings) {
     int added = 0;
-    for (const std::string& path : paths) {
-        TestFileScan scan(path, progress);
-        const bool loaded =
-            settings.LoadingType == 0
-                ? scan.loadNew(set, TestFileScan::NameLine::Given, normalLayout(settings.HeaderRow))
-                : scan.loadNew(set, TestFileScan::NameLine::FromFirstLine, Layout());
-        if (loaded)
+    for (const std::string& path : paths)
+        if (LoadTestFile(set, path, settings, progress).loaded)
             ++added;
-    }
     return added;
+}
+
+void ProgressFunction::setMaximum(std::int64_t bytes) {
+    m_total = bytes;
+    m_read = 0;
+    if (m_report)
+        m_report(m_read, m_total);
+}
+
+void ProgressFunction::advance(std::int64_t bytes) {
+    m_read += bytes;
+    if (m_report)
+        m_report(std::min(m_read, m_total), m_total);
+}
+
+void ProgressFunction::finish() {
+    m_read = m_total;
+    if (m_report)
+        m_report(m_read, m_total);
+}
+
+std::string LoadWarning::message() const {
+    const std::string lines = std::to_string(lineCount) + (lineCount == 1 ? " line" : " lines");
+    switch (kind) {
+    case Kind::NameLinePastEnd:
+        return "names line " + std::to_string(nameLine) + " is past the end of the file (" + lines + ")";
+    case Kind::NoChannels:
+        if (dataLine > lineCount)
+            return "no channels: the first data row would be line " + std::to_string(dataLine) + ", the file has " +
+                   lines;
+        return "no channels: the first data row (line " + std::to_string(dataLine) + ") has no fields";
+    case Kind::ReadStopped:
+        return "reading stopped after " + lines + " (" + cause + "); the rows read are kept";
+    }
+    return {};
 }
 
 bool LoadSingleTest(TDatabuffer& set, const std::string& path, const LoadingSettings& settings) {

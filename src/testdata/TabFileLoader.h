@@ -4,6 +4,7 @@
 #include "testdata/TdataProva.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,53 @@ public:
     virtual void advance(std::int64_t bytes) = 0;
 };
 
+// A ProgressSink for a caller that shows progress itself (on a terminal,
+// say): report gets the bytes of line text read so far and the file's size.
+// Line ends are not counted, so the last report of a file may stay below its
+// size; finish reports the size as read.
+class ProgressFunction : public ProgressSink {
+public:
+    using Report = std::function<void(std::int64_t bytesRead, std::int64_t totalBytes)>;
+    explicit ProgressFunction(Report report) : m_report(std::move(report)) {}
+    void setMaximum(std::int64_t bytes) override;
+    void advance(std::int64_t bytes) override;
+    void finish();
+
+private:
+    Report m_report;
+    std::int64_t m_read = 0;
+    std::int64_t m_total = 0;
+};
+
+// A test file that loaded, but probably not as its author meant.
+struct LoadWarning {
+    enum class Kind {
+        NameLinePastEnd,  // the line of the channel names lies past the end of the file
+        NoChannels,       // the first data row has no field, or there is none
+        ReadStopped,      // reading stopped part-way; the rows before it are kept
+    };
+    Kind kind = Kind::NoChannels;
+    std::string path;
+    std::int64_t nameLine = 0;   // the line of the channel names, 1-based
+    std::int64_t dataLine = 0;   // the line of the first data row
+    std::int64_t lineCount = 0;  // the lines read from the file
+    std::string cause;           // ReadStopped: why reading stopped
+
+    // The warning in words, without the path, for example "names line 12 is
+    // past the end of the file (8 lines)".
+    std::string message() const;
+};
+
+// How loading one test file ended.
+struct TestFileLoad {
+    bool loaded = false;
+    // Why no test was added, in words: "no such file", "is a directory",
+    // "permission denied", "no channels found", or the system's words for
+    // another read error. Empty when the test loaded.
+    std::string failure;
+    std::vector<LoadWarning> warnings;
+};
+
 // The text before the first tab and the text after it; without a tab, the
 // whole line and an empty rest.
 std::pair<std::string_view, std::string_view> SplitFirstField(std::string_view line);
@@ -61,6 +109,17 @@ void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units,
 // positive.
 bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names,
                 FilePosition units, FilePosition data, ProgressSink* progress);
+// Loads one file in normal mode into set (one test when it loads) and says
+// how it went.
+//
+// Encoding: a UTF-8 byte-order mark at the start of line 1 is skipped (also
+// where the name line is read from line 1). A file whose bytes are valid
+// UTF-8 with at least one multi-byte sequence is read as UTF-8: names,
+// units, header items and value texts are converted to the Windows-1252 the
+// system stores (characters it cannot hold become "?"). Any other file is
+// Windows-1252 and kept byte for byte.
+TestFileLoad LoadTestFile(TDatabuffer& set, const std::string& path, const LoadingSettings& settings,
+                          ProgressSink* progress = nullptr);
 // Loads the files in normal mode, one test per file that loads; files that
 // cannot be read are skipped silently. Returns the number of tests added.
 int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths,

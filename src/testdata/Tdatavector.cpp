@@ -15,7 +15,11 @@ namespace kvx::testdata {
 
 namespace {
 
-char otherSeparator(char systemSeparator) { return systemSeparator == ',' ? '.' : ','; }
+// The number of a text for the extremes and for drawing: the system
+// separator, else the other one when the text holds it.
+bool numberOf(std::string_view text, double& value) {
+    return convertValueTextWithFallback(text, text.data() + text.size(), base::systemDecimalSeparator(), value);
+}
 
 bool pointsInto(std::string_view s, const BulkVector<char>& chars) {
     return !chars.empty() && s.data() >= chars.data() && s.data() < chars.data() + chars.size();
@@ -124,15 +128,21 @@ bool Tdatavector::TryNumber(int i, double& value) const {
 }
 
 double Tdatavector::NumberOrZero(int i) const {
-    const std::string_view text = ValueTextView(i);
-    const char system = base::systemDecimalSeparator();
-    double value = 0;
-    if (base::parseNumber(text, system, value))
-        return value;
-    const char other = system == ',' ? '.' : ',';
-    if (text.find(other) != std::string_view::npos && base::parseNumber(text, other, value))
-        return value;
-    return 0;
+    double value;
+    return numberOf(ValueTextView(i), value) ? value : 0;
+}
+
+int Tdatavector::NotNumberCount() const {
+    const std::size_t count = static_cast<std::size_t>(Count());
+    const char separator = base::systemDecimalSeparator();
+    const char* readableEnd = m_chars.data() + m_chars.size();
+    int notNumbers = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        double value;
+        if (!convertValueTextWithFallback(textAt(i), readableEnd, separator, value))
+            ++notNumbers;
+    }
+    return notNumbers;
 }
 
 void Tdatavector::ReplaceText(int i, std::string_view s) {
@@ -154,7 +164,7 @@ void Tdatavector::ReplaceText(int i, std::string_view s) {
 void Tdatavector::SetValueText(int i, std::string_view s) {
     checkIndex(i);
     double value;
-    const bool isNumber = base::parseNumber(s, base::systemDecimalSeparator(), value);
+    const bool isNumber = numberOf(s, value);
     ReplaceText(i, s);
     if (isNumber)
         extendExtremes(value);
@@ -167,7 +177,7 @@ double Tdatavector::ValueAsNumber(int i) {
         return value;
     // A channel written with the other separator converts itself on its
     // first failing read.
-    const char other = otherSeparator(system);
+    const char other = otherDecimalSeparator(system);
     if (ValueTextView(i).find(other) == std::string_view::npos)
         return 0;
     base::setFileDecimalSeparator(other);
@@ -200,7 +210,7 @@ void Tdatavector::Append(std::string_view s) {
 
 void Tdatavector::AppendTracked(std::string_view s) {
     double value;
-    const bool isNumber = base::parseNumber(s, base::systemDecimalSeparator(), value);
+    const bool isNumber = numberOf(s, value);
     const bool wasEmpty = Count() == 0;
     if (wasEmpty && isNumber) {
         MaxValue = value;
@@ -212,30 +222,24 @@ void Tdatavector::AppendTracked(std::string_view s) {
 }
 
 void Tdatavector::ComputeMinMax() {
+    // The extremes of the texts that are numbers, each read as ValueAsNumber
+    // reads it (the other separator when the text holds it), but without
+    // converting the texts: the vectors of a test set may run this on
+    // several threads at once. Texts that are no number are passed over.
     const std::size_t count = static_cast<std::size_t>(Count());
-    if (count == 0) {
-        MaxValue = 0;
-        MinValue = 0;
-        return;
-    }
-    // One pass for both extremes: the same comparisons as two passes, and a
-    // text that is not a number sets both to 0 either way.
     const char separator = base::systemDecimalSeparator();
     const char* readableEnd = m_chars.data() + m_chars.size();
-    double low;
-    double high;
-    if (!convertValueText(textAt(0), readableEnd, separator, low)) {
-        MaxValue = 0;
-        MinValue = 0;
-        return;
-    }
-    high = low;
-    for (std::size_t i = 1; i < count; ++i) {
+    bool found = false;
+    double low = 0;
+    double high = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         double value;
-        if (!convertValueText(textAt(i), readableEnd, separator, value)) {
-            MaxValue = 0;
-            MinValue = 0;
-            return;
+        if (!convertValueTextWithFallback(textAt(i), readableEnd, separator, value))
+            continue;
+        if (!found) {
+            low = high = value;
+            found = true;
+            continue;
         }
         if (value < low)
             low = value;
@@ -310,12 +314,33 @@ void Tdatavector::ReadFrom(base::ByteReader& in) {
         if (system != file)
             std::replace(text.begin(), text.end(), file, system);
         double value;
-        if (base::parseNumber(text, system, value))
+        if (numberOf(text, value))
             extendExtremes(value);
         result.Append(text);
     }
     for (; i < count; ++i)
         result.Append(i < static_cast<std::size_t>(Count()) ? textAt(i) : std::string_view("0"));
+    m_chars.swap(result.m_chars);
+    m_ends.swap(result.m_ends);
+    m_entries.swap(result.m_entries);
+    m_liveBytes = result.m_liveBytes;
+    m_inOrder = result.m_inOrder;
+}
+
+void Tdatavector::ConvertNonAsciiTexts(std::string (*convert)(std::string_view)) {
+    const auto isHigh = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::none_of(m_chars.begin(), m_chars.end(), isHigh))
+        return;
+    const std::size_t count = static_cast<std::size_t>(Count());
+    Tdatavector result;
+    result.Reserve(count, m_chars.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = textAt(i);
+        if (std::any_of(text.begin(), text.end(), isHigh))
+            result.Append(convert(text));
+        else
+            result.Append(text);
+    }
     m_chars.swap(result.m_chars);
     m_ends.swap(result.m_ends);
     m_entries.swap(result.m_entries);

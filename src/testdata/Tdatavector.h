@@ -49,9 +49,15 @@ public:
     // Appends a text; the first text of an empty vector sets both extremes,
     // later ones extend them (texts that are not numbers leave them alone).
     void AppendTracked(std::string_view s);
-    // Recomputes both extremes with the strict conversion: when any text is
-    // not a number, both become 0; an empty vector has both at 0.
+    // Recomputes both extremes over the texts that are numbers, each read
+    // with the system separator, else with the other one when the text holds
+    // it (as ValueAsNumber reads it; the texts are not changed). Both are 0
+    // only when no text is a number. The setters, AppendTracked and ReadFrom
+    // read numbers the same way.
     void ComputeMinMax();
+    // How many texts are no number, read as ComputeMinMax reads them (empty
+    // fields, "n.d.", words).
+    int NotNumberCount() const;
     // Index of the value closest to x, the first on ties; 0 when empty. A
     // text that is not a number ends the search.
     int NearestIndex(double x) const;
@@ -68,6 +74,11 @@ public:
     // Reads a vector record; the reader's error is sticky and the caller
     // checks in.ok(). Texts read before an error stay; the rest read "0".
     void ReadFrom(base::ByteReader& in);
+
+    // Replaces each text that holds a byte above 127 by convert(text) (the
+    // loader's change of encoding); texts of plain ASCII and the extremes
+    // are left alone.
+    void ConvertNonAsciiTexts(std::string (*convert)(std::string_view));
 
     // Swaps the texts at i and j without touching the extremes.
     void SwapTexts(int i, int j);

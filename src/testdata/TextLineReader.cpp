@@ -26,11 +26,21 @@ bool TextLineReader::open(const std::string& path) {
         ::close(m_fd);
     m_begin = m_end = 0;
     m_eof = false;
+    m_errorNumber = 0;
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        m_errorNumber = errno;
         return false;
+    }
     struct stat status {};
-    m_fileSize = ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    const bool known = ::fstat(m_fd, &status) == 0;
+    if (known && S_ISDIR(status.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_errorNumber = EISDIR;
+        return false;
+    }
+    m_fileSize = known && S_ISREG(status.st_mode) ? status.st_size : 0;
     // Small files get a small buffer; it grows when a line needs more.
     const std::size_t wanted = static_cast<std::size_t>(m_fileSize) + kMinReadBytes;
     m_initialBytes = std::max(2 * kMinReadBytes, std::min(kBufferBytes, wanted));
@@ -53,8 +63,10 @@ bool TextLineReader::fill() {
             m_end = pending;
         }
         if (m_buffer.size() - m_end < kMinReadBytes) {
-            if (pending > kMaxLineBytes)
+            if (pending > kMaxLineBytes) {
+                m_errorNumber = 0;
                 return false;
+            }
             m_buffer.resize(m_buffer.size() * 2);
         }
     }
@@ -62,8 +74,10 @@ bool TextLineReader::fill() {
         const ssize_t got = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            m_errorNumber = errno;
             return false;
+        }
         if (got == 0)
             m_eof = true;
         m_end += static_cast<std::size_t>(got);
@@ -82,8 +96,10 @@ bool TextLineReader::skipPastLineFeed(std::size_t textLength) {
             got = ::read(m_fd, m_buffer.data() + textLength, m_buffer.size() - textLength);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got < 0)
+            if (got < 0) {
+                m_errorNumber = errno;
                 return false;
+            }
         }
         if (got == 0) {
             m_eof = true;

@@ -26,8 +26,11 @@ public:
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
-    // False when the file cannot be opened.
+    // False when the file cannot be opened or is a directory.
     bool open(const std::string& path);
+    // Why open or the last read failed: the errno value (EISDIR for a
+    // directory), or 0 when a line was longer than kMaxLineBytes.
+    int errorNumber() const { return m_errorNumber; }
     // The file's size in bytes when it was opened (0 when unknown).
     std::int64_t fileSize() const { return m_fileSize; }
     // The next line's text, valid until the next call. End when no byte is
@@ -57,6 +60,7 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    int m_errorNumber = 0;
 };
 
 } // namespace kvx::testdata

@@ -1,6 +1,6 @@
 #include "tools/TModellocaricamento.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <cstddef>
 #include <limits>
@@ -46,7 +46,7 @@ void writePosition(base::ByteWriter& out, const TextPosition& position) {
 
 } // namespace
 
-void TModellocaricamento::WriteTo(base::ByteWriter& out) const {
+void TModellocaricamento::writeTo(base::ByteWriter& out) const {
     out.shortString(kLoadingModelSignature);
     out.shortString(Mask);
     writePosition(out, NamesPos);
@@ -56,7 +56,7 @@ void TModellocaricamento::WriteTo(base::ByteWriter& out) const {
     writeLongStrings(out, RefValues);
 }
 
-base::Result<void> TModellocaricamento::ReadFrom(base::ByteReader& in) {
+base::Result<void> TModellocaricamento::readFrom(base::ByteReader& in) {
     const std::string signature = in.shortString();
     if (!in.ok())
         return in.takeError();
@@ -76,17 +76,17 @@ base::Result<void> TModellocaricamento::ReadFrom(base::ByteReader& in) {
 }
 
 bool TModellocaricamento::ReadModel(const std::string& path) {
-    const auto bytes = shell::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
+    const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes)
         return false;
     base::ByteReader in(*bytes);
-    return ReadFrom(in).ok();
+    return readFrom(in).ok();
 }
 
 bool TModellocaricamento::WriteModel(const std::string& path) const {
     base::ByteWriter out;
-    WriteTo(out);
-    return shell::writeFileReplacing(path, out.data());
+    writeTo(out);
+    return base::writeFileReplacing(path, out.data()).ok();
 }
 
 } // namespace kvx::tools

@@ -44,11 +44,11 @@ public:
     bool WriteModel(const std::string& path) const;
 
     // The file's bytes, from the signature on.
-    void WriteTo(base::ByteWriter& out) const;
+    void writeTo(base::ByteWriter& out) const;
     // Reads a whole model file at in's position into this model only on
     // success; a wrong signature, a negative or oversized count or length,
     // or a short file is an error.
-    base::Result<void> ReadFrom(base::ByteReader& in);
+    base::Result<void> readFrom(base::ByteReader& in);
 
     friend bool operator==(const TModellocaricamento&, const TModellocaricamento&) = default;
 };

@@ -1,5 +1,6 @@
 #include "ApplicationTestSupport.h"
 
+#include "graphs/AutoLimits.h"
 #include "shell/SettingsRecord.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ TEST_F(ApplicationStartUp, ReadsTheInstallSettingsAndAppliesTheirLoadingMode) {
     EXPECT_EQ(app.loadingSettings().LoadingType, 0);
     EXPECT_EQ(app.loadingSettings().HeaderRow, 3);
     EXPECT_EQ(app.settings().LimitsMethod, 1);
+    EXPECT_EQ(graphs::autoLimitsMethod(), 1);  // the axes draw with the record's method
     EXPECT_EQ(app.defaultProjectPath(), systemFile("defcfg.set"));
 
     // A command line's choice wins over the record.

@@ -43,18 +43,18 @@ TEST(InfoCommand, PrintsChannelsExtremesAndHeaderItems) {
     EXPECT_EQ(outcome.err, "");
     const std::string& out = outcome.out;
     EXPECT_TRUE(contains(out, "test 0: " + kTests + "prova1.txt\nchannels: 7\nrows: 240\n")) << out;
-    EXPECT_TRUE(contains(out, "index\tname\tunit\tmin\tmax\n0\tTempo\ts\t0\t23.9\n1\tFase\t-\t0\t0\n")) << out;
-    EXPECT_TRUE(contains(out, "\n4\tTemperatura olio\t\xC2\xB0" "C\t38\t51.04\n")) << out;  // UTF-8 for the terminal
-    EXPECT_TRUE(contains(out, "\n6\tVelocit\xC3\xA0\tgiri/min\t-2\t1455\n")) << out;
+    EXPECT_TRUE(contains(out, "index\tname\tunit\tmin\tmax\tnot numbers\n0\tTempo\ts\t0\t23.9\t0\n1\tFase\t-\t0\t0\t240\n")) << out;
+    EXPECT_TRUE(contains(out, "\n4\tTemperatura olio\t\xC2\xB0" "C\t38\t51.04\t0\n")) << out;  // UTF-8 for the terminal
+    EXPECT_TRUE(contains(out, "\n6\tVelocit\xC3\xA0\tgiri/min\t-2\t1455\t0\n")) << out;
     EXPECT_TRUE(contains(out, "header items: 15\n1,1#5\n2,1#Banco prova pompe 3\n4,1#Commessa 2026-118\n")) << out;
 }
 
 TEST(InfoCommand, CommaFileUnderBothSeparators) {
     struct Case { const char* separator; const char* pressure; const char* speed; };
     const Case cases[] = {
-        // The loader's extremes are strict: "," texts are not numbers on a "." system.
-        {".", "2\tPressione\tbar\t0\t0\n", "6\tVelocit\xC3\xA0\tgiri/min\t2\t1455\n"},
-        {",", "2\tPressione\tbar\t0,02\t183,76\n", "6\tVelocit\xC3\xA0\tgiri/min\t2\t1455\n"},
+        // "," texts read with the other separator on a "." system, as values do.
+        {".", "2\tPressione\tbar\t0.02\t183.76\t0\n", "6\tVelocit\xC3\xA0\tgiri/min\t2\t1455\t0\n"},
+        {",", "2\tPressione\tbar\t0,02\t183,76\t0\n", "6\tVelocit\xC3\xA0\tgiri/min\t2\t1455\t0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.separator);
@@ -71,15 +71,17 @@ TEST(InfoCommand, DamagedFileAndModes) {
     const InfoOutcome damaged = info({kTests + "danneggiato.txt"});
     EXPECT_EQ(damaged.status, 0);
     EXPECT_TRUE(contains(damaged.out, "rows: 60\n")) << damaged.out;
-    EXPECT_TRUE(contains(damaged.out, "\n2\tPressione\tbar\t-0.47\t184.1\n")) << damaged.out;
-    EXPECT_TRUE(contains(damaged.out, "\n3\tPortata\tl/min\t0\t0\n")) << damaged.out;  // "n.d." inside
+    EXPECT_TRUE(contains(damaged.out, "\n2\tPressione\tbar\t-0.47\t184.1\t0\n")) << damaged.out;
+    // "n.d." and "#ERR" are counted and passed over by the extremes.
+    EXPECT_TRUE(contains(damaged.out, "\n3\tPortata\tl/min\t-0.172\t36.563\t1\n")) << damaged.out;
+    EXPECT_TRUE(contains(damaged.out, "\n4\tTemperatura olio\t\xC2\xB0" "C\t38.03\t43.17\t1\n")) << damaged.out;
 
     // Line 1 holds names: automatic mode reads N = 1, like --header-row 1.
     const InfoOutcome automatic = info({kTests + "senza-intestazione.txt"});
     const InfoOutcome addressed = info({kTests + "senza-intestazione.txt", "--header-row", "1"});
     EXPECT_EQ(automatic.out, addressed.out);
     EXPECT_TRUE(contains(addressed.out, "channels: 3\nrows: 40\n")) << addressed.out;
-    EXPECT_TRUE(contains(addressed.out, "\n1\tPressione\tbar\t100\t236.5\n")) << addressed.out;
+    EXPECT_TRUE(contains(addressed.out, "\n1\tPressione\tbar\t100\t236.5\t0\n")) << addressed.out;
 
     // A wrong header row in addressed mode reads other lines as names.
     const InfoOutcome shifted = info({kTests + "prova1.txt", "--header-row=2"});
@@ -89,8 +91,8 @@ TEST(InfoCommand, DamagedFileAndModes) {
 TEST(InfoCommand, ReportsFilesThatLoadNoTestAndUsageErrors) {
     const InfoOutcome mixed = info({kTests + "missing.txt", kTests + "prova2.txt", KVX_TEST_DATA});
     EXPECT_EQ(mixed.status, 1);
-    EXPECT_EQ(mixed.err, "cannot load test file " + kTests + "missing.txt\ncannot load test file " +
-                             std::string(KVX_TEST_DATA) + "\n");
+    EXPECT_EQ(mixed.err, "cannot load test file " + kTests + "missing.txt: no such file\ncannot load test file " +
+                             std::string(KVX_TEST_DATA) + ": is a directory\n");
     EXPECT_TRUE(contains(mixed.out, "test 0: " + kTests + "prova2.txt\n")) << mixed.out;
 
     struct Case { std::vector<std::string> args; const char* message; };
@@ -111,6 +113,20 @@ TEST(InfoCommand, ReportsFilesThatLoadNoTestAndUsageErrors) {
         EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+}
+
+TEST(InfoCommand, WarnsOfTestsWithoutChannelsAndReadsUtf8) {
+    kvx::base::ScopedDecimalSeparator separator('.');
+    const InfoOutcome outcome =
+        info({kTests + "names_line_past_end.txt", kTests + "no_data_rows.txt", kTests + "utf8_byte_order_mark.txt"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "warning: " + kTests + "names_line_past_end.txt: names line 12 is past the end of the file "
+                           "(3 lines)\nwarning: " + kTests + "no_data_rows.txt: no channels: the first data row "
+                           "would be line 5, the file has 4 lines\n");
+    EXPECT_TRUE(contains(outcome.out, "test 1: " + kTests + "no_data_rows.txt\nchannels: 0\nrows: 0\n")) << outcome.out;
+    // "°C" written in UTF-8 is one character, not two; the mark is no header text.
+    EXPECT_TRUE(contains(outcome.out, "\n1\tTemperatura\t\xC2\xB0" "C\t20.5\t21\t1\n")) << outcome.out;
+    EXPECT_TRUE(contains(outcome.out, "header items: 4\n1,1#3\n")) << outcome.out;
 }
 
 TEST(InfoCommand, ExecutableExitsWithTheCommandStatus) {

@@ -172,7 +172,7 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
         {{test, "--printer", "no such printer here", "-o", pathOf("x.pdf")}, 1, "no such printer here"},
         {{pathOf("a.KVX"), test, "-o", pathOf("x.pdf")}, 2, "on its own"},
         {{pathOf("missing.KVX"), "-o", pathOf("x.pdf")}, 1, "no such file"},
-        {{test, "-o", pathOf("plain-file/x.pdf")}, 1, "plain-file does not exist"},
+        {{test, "-o", pathOf("plain-file/x.pdf")}, 1, "x.pdf: not a directory"},
         {{test, "-o", pathOf("out/deeper/page.pdf")}, 1, "folder " + pathOf("out/deeper") + " does not exist"},
     };
     for (const Case& c : cases) {
@@ -190,7 +190,7 @@ TEST_F(RenderCommand, BadArgumentsAndInputsAreClearErrors) {
     fs::copy_file(test, pathOf("copy.txt"));
     const CommandOutcome onInput = render({pathOf("copy.txt"), "--format", "pdf", "-o", pathOf("copy.txt")});
     EXPECT_EQ(onInput.status, 1);
-    EXPECT_TRUE(contains(onInput.err, "one of the input files")) << onInput.err;
+    EXPECT_TRUE(contains(onInput.err, "it is the input file")) << onInput.err;
     std::ifstream original(test), copy(pathOf("copy.txt"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}),
               std::string(std::istreambuf_iterator<char>(copy), {}));

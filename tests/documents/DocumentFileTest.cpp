@@ -72,7 +72,7 @@ DocumentParts partsOf(const DocumentModel& document) {
     document.DocTestSet.WriteTo(tests);
     parts.testBlock = tests.take();
     base::ByteWriter table;
-    graphs::CurrentTypingTable().WriteBlock(table);
+    graphs::CurrentTypingTable().writeTo(table);
     parts.typingTable = table.take();
     base::ByteWriter pages;
     pages.i32(document.PageBox.PageCount());
@@ -200,7 +200,7 @@ TEST_F(DocumentFile, VersionRulesDecideWhichFieldsAreRead) {
         graphs::SetCurrentTypingTable(customTable());
         DocumentParts variant = parts;
         base::ByteWriter table;
-        stored.WriteBlock(table);
+        stored.writeTo(table);
         variant.typingTable = table.take();
         const DocumentReadOutcome read = ReadDocumentBytes(variant.assemble(c.signature, c.separator, c.table));
         EXPECT_EQ(read.status, c.status) << read.error.message;
@@ -298,17 +298,31 @@ TEST_F(DocumentFile, OpeningCopiesToTheTemporaryFolderAndTracesTheSignature) {
     shell::setTraceLogPath(previousLog);
 }
 
-TEST_F(DocumentFile, WriteFailureLeavesThePreviousFile) {
+// The document writer refuses to replace what it was built from, a read-only
+// document and a path in a missing folder, saying why and keeping the file.
+TEST_F(DocumentFile, RefusedWritesSayWhyAndKeepThePreviousFile) {
     DocumentModel document;
-    EXPECT_FALSE(WriteDocument(document, pathOf("no-folder/x.KVX")));
-    const std::string path = pathOf("kept.KVX");
-    writeBytes(path, {1, 2, 3});
-    std::filesystem::permissions(pathOf(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const bool written = WriteDocument(document, path);
-    std::filesystem::permissions(pathOf(""), std::filesystem::perms::owner_all);
-    if (!written) {  // root may write anyway
-        EXPECT_EQ(readBytes(path), (std::vector<std::uint8_t>{1, 2, 3}));
-    }
+    fillSampleDocument(document);
+    const std::string test = pathOf("prova1.txt");
+    writeBytes(test, {'d', 'a', 't', 'a'});
+    const std::string readOnly = pathOf("kept.KVX");
+    writeBytes(readOnly, {1, 2, 3});
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    const std::vector<std::string> inputs = {test};
+
+    const auto overInput = WriteDocument(document, test, inputs);
+    ASSERT_FALSE(overInput.ok());
+    EXPECT_EQ(overInput.error().message, "cannot write " + test + ": it is the input file " + test);
+    EXPECT_EQ(readBytes(test), (std::vector<std::uint8_t>{'d', 'a', 't', 'a'}));
+
+    const auto overReadOnly = WriteDocument(document, readOnly, inputs);
+    ASSERT_FALSE(overReadOnly.ok());
+    EXPECT_EQ(overReadOnly.error().message, "cannot write " + readOnly + ": permission denied (read-only file)");
+    EXPECT_EQ(readBytes(readOnly), (std::vector<std::uint8_t>{1, 2, 3}));
+
+    const auto noFolder = WriteDocument(document, pathOf("no-folder/x.KVX"));
+    ASSERT_FALSE(noFolder.ok());
+    EXPECT_EQ(noFolder.error().message, "folder " + pathOf("no-folder") + " does not exist");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "reports/TWPReport.h"
 
 #include "base/ByteWriter.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,34 +80,6 @@ inline std::vector<std::size_t> cutPoints(std::size_t size, std::size_t denseUnt
     return points;
 }
 
-// A fresh folder below the test's temporary folder, removed afterwards.
-class DocumentTestFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::path(::testing::TempDir()) / "kvx-documents" /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override {
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-
-    std::string pathOf(const std::string& name) const { return (m_folder / name).string(); }
-
-    static void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::vector<std::uint8_t> readBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
+using DocumentTestFolder = testsupport::TestFolder;
 
 } // namespace kvx::documents::testing

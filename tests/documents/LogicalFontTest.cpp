@@ -38,7 +38,8 @@ std::vector<std::uint8_t> courierBlock() {
 TEST(LogicalFontBlock, ReadsEveryFieldAndWritesTheSameBytes) {
     const std::vector<std::uint8_t> block = courierBlock();
     base::ByteReader in(block);
-    const LogicalFont logical = LogicalFont::readFrom(in);
+    LogicalFont logical;
+    logical.readFrom(in);
     ASSERT_TRUE(in.ok());
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(logical.height, -16);
@@ -109,7 +110,7 @@ TEST(LogicalFontBlock, LongFaceNamesAreCutToThirtyOneCharactersAndEndInZero) {
 TEST(LogicalFontBlock, ShortBlockFailsTheReader) {
     const std::vector<std::uint8_t> block = courierBlock();
     base::ByteReader in({block.data(), 59});
-    LogicalFont::readFrom(in);
+    LogicalFont().readFrom(in);
     EXPECT_FALSE(in.ok());
 }
 

@@ -224,7 +224,8 @@ TEST(PageRecord, UnusualFontFieldsSurviveARoundTripUntilTheFontChanges) {
     const std::vector<std::uint8_t> written = pageRecordBytes(page);
     const std::size_t fontOffset = recordHead(2, 3).bytes().size();
     base::ByteReader block({written.data() + fontOffset, LogicalFont::kSize});
-    const LogicalFont stored = LogicalFont::readFrom(block);
+    LogicalFont stored;
+    stored.readFrom(block);
     EXPECT_EQ(stored, LogicalFont::fromFont(page.infofont));
     EXPECT_EQ(stored.weight, 400);
     EXPECT_EQ(stored.charSet, 238);

@@ -1,6 +1,7 @@
 #include "documents/PageRendering.h"
 
 #include "DocumentFixtures.h"
+#include "support/GoldenFile.h"
 
 #include "headers/TIntestazione.h"
 #include "pageframework/AdjustFontToPrinter.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace kvx::documents {
@@ -63,15 +62,7 @@ std::string sheetDump(const DisplayList& sheet) {
 }
 
 void expectGolden(const std::string& name, const std::string& actual) {
-    const std::string path = std::string(KVX_TEST_DATA) + "/../golden/pages/" + name;
-    if (const char* update = std::getenv("KVX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << actual;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path << " is missing; run with KVX_UPDATE_GOLDEN=1";
-    const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(actual, expected) << "golden " << name;
+    testsupport::expectGolden("pages/" + name, actual);
 }
 
 std::vector<const DrawList*> listsOf(const DisplayList& sheet) {

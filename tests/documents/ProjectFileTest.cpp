@@ -209,6 +209,30 @@ TEST_F(ProjectFile, DamagedTypingTableFallsBackToTheDefaults) {
     EXPECT_EQ(graphs::CurrentTypingTable(), graphs::TypingTable::Defaults());
 }
 
+TEST_F(ProjectFile, BuildReportsWarningsAndProgressPerTest) {
+    DocumentModel document;
+    BuildSettings settings;
+    std::vector<std::string> progressPaths;
+    std::int64_t lastRead = -1;
+    std::int64_t lastTotal = -1;
+    settings.progress = [&](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
+        if (progressPaths.empty() || progressPaths.back() != path)
+            progressPaths.push_back(path);
+        lastRead = bytesRead;
+        lastTotal = totalBytes;
+    };
+    const std::vector<std::string> tests = {testFile("no_data_rows.txt"), KVX_TEST_DATA, testFile("prova1.txt")};
+    const BuildOutcome outcome = BuildDocument(document, "", tests, settings);
+    EXPECT_EQ(outcome.testsLoaded, 2);
+    EXPECT_EQ(outcome.testsNotLoaded, (std::vector<TestNotLoaded>{{KVX_TEST_DATA, "is a directory"}}));
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    EXPECT_EQ(outcome.warnings[0].path, tests[0]);
+    EXPECT_EQ(outcome.warnings[0].kind, testdata::LoadWarning::Kind::NoChannels);
+    EXPECT_EQ(progressPaths, (std::vector<std::string>{tests[0], tests[2]}));
+    EXPECT_EQ(lastRead, static_cast<std::int64_t>(std::filesystem::file_size(tests[2])));
+    EXPECT_EQ(lastTotal, lastRead);
+}
+
 TEST_F(ProjectFile, ImportAppendsThePagesAndSelectsTheFirst) {
     DocumentModel source;
     fillSampleProject(source);
@@ -308,6 +332,15 @@ TEST_F(ProjectFile, BuildUsesTheProjectThenTheDefaultProjectThenOneGraphPage) {
         EXPECT_EQ(document.PageBox.CurrentIndex, 0);
         EXPECT_EQ(document.PageBox.PageAt(0)->pagename, c.firstPage);
         EXPECT_EQ(document.PageBox.PageAt(0)->PAGEKIND, c.kind);
+        if (c.source == LayoutSource::EmptyGraphPage) {
+            // The first look: Pressione, Portata, Temperatura olio, Coppia
+            // and Velocità over Tempo, one unit each; "Fase" holds no number.
+            const graphs::TWPGraph& graph = *document.PageBox.PageAt(0)->Graph();
+            EXPECT_EQ(graph.LeftSide.SectionCount(), 5);
+            EXPECT_EQ(graph.Series.size(), 5u);
+            EXPECT_EQ(document.PageBox.PageAt(0)->Header().GetCell(0, 0)->text.lines(),
+                      std::vector<std::string>{"prova1.txt  prova2.txt"});
+        }
     }
 }
 
@@ -317,7 +350,7 @@ TEST_F(ProjectFile, BuildStartsFromTheDefaultTypingTableAndSkipsUnloadableTests)
     const BuildOutcome outcome =
         BuildDocument(document, "", {pathOf("missing.txt"), testFile("prova1.txt")}, BuildSettings{});
     EXPECT_EQ(outcome.testsLoaded, 1);
-    EXPECT_EQ(outcome.testsNotLoaded, std::vector<std::string>{pathOf("missing.txt")});
+    EXPECT_EQ(outcome.testsNotLoaded, (std::vector<TestNotLoaded>{{pathOf("missing.txt"), "no such file"}}));
     EXPECT_EQ(document.DocTestSet.TestFiles.size(), 2u);
     EXPECT_EQ(graphs::CurrentTypingTable(), graphs::TypingTable::Defaults());
 }
@@ -374,6 +407,30 @@ TEST_F(ProjectFile, DocmasterReadsOnlyTheExactSignatureAndNeverTheTypingTable) {
     ASSERT_EQ(holder.HolderPages()->PageCount(), 1);
     EXPECT_EQ(holder.HolderPages()->PageAt(0)->PAGEKIND, TPAGEKIND::PK_GRAPHIC);
     EXPECT_EQ(holder.HolderPages()->PageAt(0)->pagename, "Nuova pagina");
+}
+
+// Saving a project replaces it whole and keeps its permissions, and never
+// overwrites the file it was made from.
+TEST_F(ProjectFile, WritingReplacesKeepingPermissionsAndRefusesTheInput) {
+    DocumentModel source;
+    fillSampleProject(source);
+    const std::string project = pathOf("due.CPF");
+    writeBytes(project, std::vector<std::uint8_t>(5000, 7));
+    std::filesystem::permissions(project, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                              std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::replace);
+    ASSERT_TRUE(WriteProject(source, project));
+    EXPECT_EQ(std::filesystem::status(project).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    base::ByteWriter expected;
+    WriteProject(expected, source);
+    EXPECT_EQ(readBytes(project), expected.data());
+
+    const std::vector<std::string> inputs = {project};
+    const auto refused = WriteProject(source, project, inputs);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "cannot write " + project + ": it is the input file " + project);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "DrawingTestSupport.h"
 
+#include "graphs/AutoLimits.h"
 #include "graphs/TAsse.h"
 
 #include "pageframework/DisplayList.h"
-#include "shell/SettingsRecord.h"
 
 #include "base/AxisValueFormat.h"
 #include "base/Separators.h"
@@ -261,14 +261,13 @@ TEST_F(AxisScale, ChannelCheckPullsIndicesBackToTheLastChannel) {
 }
 
 TEST_F(AxisScale, AutomaticLimitsFollowTheMethodSetting) {
-    shell::SettingsRecord& settings = shell::settingsRecord();
-    const std::uint8_t saved = settings.LimitsMethod;
-    settings.LimitsMethod = 1;  // "Nuovo"
+    const std::uint8_t saved = autoLimitsMethod();
+    setAutoLimitsMethod(1);  // "Nuovo"
     axis.SetAutoLimits(3, 97);
     EXPECT_EQ(axis.Minimum, 0);
     EXPECT_EQ(axis.Maximum, 100);
     EXPECT_EQ(axis.Increment, 10);
-    settings.LimitsMethod = 0;  // "Tradizionale", n + 1 = 11 ticks
+    setAutoLimitsMethod(0);  // "Tradizionale", n + 1 = 11 ticks
     axis.SetAutoLimits(0, 97);
     EXPECT_EQ(axis.Maximum, 100);
     EXPECT_EQ(axis.Increment, 10);
@@ -277,7 +276,7 @@ TEST_F(AxisScale, AutomaticLimitsFollowTheMethodSetting) {
     EXPECT_EQ(axis.Minimum, -1);
     EXPECT_EQ(axis.Maximum, 2);
     EXPECT_EQ(axis.Increment, 1);
-    settings.LimitsMethod = saved;
+    setAutoLimitsMethod(saved);
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(BadInputDrawing, NonsenseSectionsInAStreamAreReadAndDrawnWithoutHanging) 
     std::vector<std::uint8_t> bytes = out.take();
     // Find the left side's section count (1) after the two records and claim 10,000.
     base::ByteWriter sides;
-    source.LeftSide.WriteSide(sides);
+    source.LeftSide.writeSide(sides);
     const std::vector<std::uint8_t>& side = sides.data();
     const auto at = std::search(bytes.begin(), bytes.end(), side.begin(), side.end());
     ASSERT_NE(at, bytes.end());

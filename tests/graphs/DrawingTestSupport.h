@@ -2,13 +2,13 @@
 
 #include "graphs/TWPGraph.h"
 
+#include "support/CommandsOf.h"
+#include "support/GoldenFile.h"
+
 #include "pageframework/DisplayList.h"
 #include "pageframework/TextMetrics.h"
 #include "testdata/TDatabuffer.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,28 +39,11 @@ inline pageframework::DisplayList record(TWPGraph& graph, std::int32_t width, st
     return graph.RecordContent(metrics, dpi, dpi);
 }
 
-// Every command of a kind in a list.
-template <typename T>
-std::vector<T> commandsOf(const pageframework::DisplayList& list) {
-    std::vector<T> found;
-    for (const pageframework::Command& command : list.commands())
-        if (const T* c = std::get_if<T>(&command))
-            found.push_back(*c);
-    return found;
-}
+using testsupport::commandsOf;
 
 // Compares a dump with tests/golden/graphs/<name>; KVX_UPDATE_GOLDEN=1 rewrites it.
 inline void expectGolden(const std::string& name, const std::string& dump) {
-    const std::string path = std::string(KVX_TEST_DATA) + "/../golden/graphs/" + name;
-    if (const char* update = std::getenv("KVX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << dump;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing golden file " << path << " (run with KVX_UPDATE_GOLDEN=1)";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(dump, expected.str()) << "golden file " << path;
+    testsupport::expectGolden("graphs/" + name, dump);
 }
 
 } // namespace kvx::graphs::drawingtest

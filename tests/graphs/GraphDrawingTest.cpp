@@ -1,9 +1,9 @@
 #include "DrawingTestSupport.h"
 
+#include "graphs/AutoLimits.h"
 #include "graphs/DrawMarker.h"
 #include "graphs/TypingTable.h"
 
-#include "shell/SettingsRecord.h"
 #include "testdata/TabFileLoader.h"
 
 #include "base/ByteReader.h"
@@ -47,8 +47,8 @@ protected:
         table.entries[1].lineStyle = kTypingDashed;
         table.entries[1].widthDots = 6;
         SetCurrentTypingTable(table);
-        savedMethod = shell::settingsRecord().LimitsMethod;
-        shell::settingsRecord().LimitsMethod = 1;
+        savedMethod = autoLimitsMethod();
+        setAutoLimitsMethod(1);
         drawingtest::addTest(data, "C:\\prove\\prova1.txt", {"Tempo", "Pressione", "Portata"}, {"s", "bar", "l/min"},
                              {{"0", "1.5", "10"}, {"1", "2.5", "12"}, {"2", "4", "15"}, {"3", "3.5", "14"},
                               {"4", "5", "18"}});
@@ -82,7 +82,7 @@ protected:
         graph.Legend.Commenti.setLines({"nuova", "usata"});
     }
     void TearDown() override {
-        shell::settingsRecord().LimitsMethod = savedMethod;
+        setAutoLimitsMethod(savedMethod);
         ResetCurrentTypingTable();
     }
 

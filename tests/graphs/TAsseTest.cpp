@@ -15,7 +15,7 @@ using testing::R;
 
 std::vector<std::uint8_t> asseBytes(const TAsse& axis) {
     base::ByteWriter out;
-    axis.WriteAsse(out);
+    axis.writeAsse(out);
     return out.take();
 }
 
@@ -45,7 +45,7 @@ TEST(TAsseBlock, EveryFieldIsReadFromItsOffsetAndWrittenBackByteForByte) {
     const R block = busyAsseBlock(true);
     TAsse axis;
     base::ByteReader in(block.bytes());
-    axis.ReadAsse(in);
+    axis.readAsse(in);
     ASSERT_TRUE(in.ok());
     EXPECT_TRUE(in.atEnd());
     EXPECT_TRUE(axis.NeedsChannelCheck);
@@ -75,7 +75,7 @@ TEST(TAsseBlock, OlderBlockWithoutTheGridMarkerKeepsTheGridAsItWas) {
     axis.Grid.color = 0x123456;
     const GridAttributes before = axis.Grid;
     base::ByteReader in(older.bytes());
-    axis.ReadAsse(in);
+    axis.readAsse(in);
     ASSERT_TRUE(in.ok());
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(axis.Grid, before);
@@ -104,7 +104,7 @@ TEST(TAsseBlock, AMarkerThatIsAlmostRightIsNotOne) {
         TAsse axis;
         axis.Grid.color = 0xABCDEF;
         base::ByteReader in(block.bytes());
-        axis.ReadAsse(in);
+        axis.readAsse(in);
         ASSERT_TRUE(in.ok());
         EXPECT_EQ(axis.Grid.color, 0xABCDEFu);
         EXPECT_EQ(axis.Curve.spline, static_cast<std::uint8_t>(c.marker[0]));
@@ -125,7 +125,7 @@ TEST(TAsseBlock, CountsOfZeroEmptyTheListAndNegativeCountsKeepIt) {
         TAsse axis;
         axis.Channels = {4, 5};
         base::ByteReader in(block.bytes());
-        axis.ReadAsse(in);
+        axis.readAsse(in);
         ASSERT_TRUE(in.ok());
         EXPECT_EQ(axis.Channels, c.expected);
     }
@@ -137,7 +137,7 @@ TEST(TAsseBlock, ShortOrOversizedBlocksFailAndKeepTheBlocksReadBeforeTheFault) {
         SCOPED_TRACE(size);
         TAsse axis;
         base::ByteReader in(std::span<const std::uint8_t>(good.bytes().data(), size));
-        axis.ReadAsse(in);
+        axis.readAsse(in);
         EXPECT_FALSE(in.ok());
         EXPECT_EQ(axis.NeedsChannelCheck, size >= 12);  // channels read: they are checked
         EXPECT_EQ(axis.Channels.empty(), size < 12);
@@ -150,7 +150,7 @@ TEST(TAsseBlock, ShortOrOversizedBlocksFailAndKeepTheBlocksReadBeforeTheFault) {
     huge[0] = 0x00, huge[1] = 0x94, huge[2] = 0x35, huge[3] = 0x77;
     TAsse axis;
     base::ByteReader in(huge);
-    axis.ReadAsse(in);
+    axis.readAsse(in);
     EXPECT_FALSE(in.ok());
     EXPECT_TRUE(axis.Channels.empty());
 }

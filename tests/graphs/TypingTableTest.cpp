@@ -21,7 +21,7 @@ RecordBytes defaultBlock() {
 
 TEST(TypingTable, DefaultBlockIsTenEntriesOfSixteenBytes) {
     base::ByteWriter out;
-    TypingTable::Defaults().WriteBlock(out);
+    TypingTable::Defaults().writeTo(out);
     EXPECT_EQ(out.data(), defaultBlock().bytes());
     EXPECT_EQ(out.size(), TypingTable::kBlockSize);
     // The second test is red with square markers.
@@ -40,7 +40,7 @@ TEST(TypingTable, BlockReadsEveryFieldAndWritesBackReservedBytesToo) {
     const RecordBytes entry = RecordBytes().hex("EEFFC000 07 03 ABCD 0C000000 06 010203");
     std::copy(entry.bytes().begin(), entry.bytes().end(), bytes.begin() + 3 * 16);
     base::ByteReader in(bytes);
-    const base::Result<TypingTable> table = TypingTable::ReadBlock(in);
+    const base::Result<TypingTable> table = TypingTable::readFrom(in);
     ASSERT_TRUE(table.ok());
     EXPECT_TRUE(in.atEnd());
     const TypingEntry& read = table->entries[3];
@@ -50,7 +50,7 @@ TEST(TypingTable, BlockReadsEveryFieldAndWritesBackReservedBytesToo) {
     EXPECT_EQ(read.widthDots, 12);
     EXPECT_EQ(read.markerKind, 6);
     base::ByteWriter out;
-    table->WriteBlock(out);
+    table->writeTo(out);
     EXPECT_EQ(out.data(), bytes);
 }
 
@@ -59,7 +59,7 @@ TEST(TypingTable, ShortBlockIsAnError) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{15}, std::size_t{159}}) {
         SCOPED_TRACE(size);
         base::ByteReader in(std::span<const std::uint8_t>(good.data(), size));
-        EXPECT_FALSE(TypingTable::ReadBlock(in).ok());
+        EXPECT_FALSE(TypingTable::readFrom(in).ok());
     }
 }
 

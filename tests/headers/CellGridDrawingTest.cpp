@@ -2,6 +2,8 @@
 
 #include "../pageframework/BmpTestSupport.h"
 #include "TestSetSupport.h"
+#include "support/CommandsOf.h"
+#include "support/GoldenFile.h"
 
 #include "pageframework/DisplayList.h"
 #include "pageframework/TextMetrics.h"
@@ -11,10 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace kvx::headers {
 namespace {
@@ -33,14 +32,7 @@ constexpr std::int32_t kDpi = 360;
 // an em of 40 dots, a text height of 48.
 constexpr std::int32_t kTextHeight = 48;
 
-template <typename T>
-std::vector<T> commandsOf(const DisplayList& list) {
-    std::vector<T> found;
-    for (const pageframework::Command& command : list.commands())
-        if (const T* c = std::get_if<T>(&command))
-            found.push_back(*c);
-    return found;
-}
+using testsupport::commandsOf;
 
 // A grid element of 1000 x 500 dots: 5 x 5 cells of 200 x 100.
 DisplayList record(TIntestazione& grid, std::int32_t width = 1000, std::int32_t height = 500) {
@@ -50,16 +42,7 @@ DisplayList record(TIntestazione& grid, std::int32_t width = 1000, std::int32_t 
 }
 
 void expectGolden(const std::string& name, const std::string& dump) {
-    const std::string path = std::string(KVX_TEST_DATA) + "/../golden/headers/" + name;
-    if (const char* update = std::getenv("KVX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << dump;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path << " is missing; run with KVX_UPDATE_GOLDEN=1";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(dump, expected.str()) << "golden " << path;
+    testsupport::expectGolden("headers/" + name, dump);
 }
 
 TEST(CellGridLayout, CellSizesRoundHalvesToEven) {

@@ -1,5 +1,6 @@
 #include "GoldenVectors.h"
 #include "ProbeComponent.h"
+#include "support/GoldenFile.h"
 
 #include "pageframework/ObjectRecordDump.h"
 #include "pageframework/ObjectStream.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -21,19 +21,9 @@ using testing::ProbeControl;
 
 const std::string kDirectory = std::string(KVX_TEST_DATA) + "/objectstream/";
 
-bool updating() {
-    const char* flag = std::getenv("KVX_UPDATE_GOLDEN");
-    return flag != nullptr && std::string(flag) == "1";
-}
-
 std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 std::string dumpText(const std::vector<std::uint8_t>& bytes) {
@@ -68,22 +58,19 @@ template <class T> std::vector<std::uint8_t> rewrite(const std::vector<std::uint
     return out.take();
 }
 
-// The .bin files hold exactly the hand-built bytes (KVX_UPDATE_GOLDEN=1
-// writes them, and their dumps, for review).
-TEST(ObjectStreamGolden, FilesHoldTheHandBuiltBytes) {
+// The .bin files hold exactly the hand-built bytes, and the .txt files their
+// dumps (KVX_UPDATE_GOLDEN=1 writes both, for review).
+TEST(ObjectStreamGolden, FilesHoldTheHandBuiltBytesAndTheirDumps) {
     for (const GoldenVector& vector : testing::goldenVectors()) {
         SCOPED_TRACE(vector.name);
-        const std::string path = kDirectory + vector.name + ".bin";
-        if (updating()) {
-            writeFile(path, vector.bytes.bytes().data(), vector.bytes.size());
-            const std::string text = dumpText(vector.bytes);
-            writeFile(kDirectory + vector.name + ".txt", text.data(), text.size());
-        }
-        EXPECT_EQ(readFile(path), vector.bytes.bytes());
+        const std::vector<std::uint8_t>& bytes = vector.bytes.bytes();
+        testsupport::expectGoldenFile(kDirectory + vector.name + ".bin",
+                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        testsupport::expectGoldenFile(kDirectory + vector.name + ".txt", dumpText(bytes));
     }
 }
 
-TEST(ObjectStreamGolden, DumpDecodesEachVectorToItsText) {
+TEST(ObjectStreamGolden, DumpDecodesEachStoredVectorToItsText) {
     for (const GoldenVector& vector : testing::goldenVectors()) {
         SCOPED_TRACE(vector.name);
         const std::vector<std::uint8_t> bin = readFile(kDirectory + vector.name + ".bin");

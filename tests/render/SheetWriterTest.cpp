@@ -184,10 +184,10 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
         {"no sheets", {}, path("keep.png"), png, "no sheets"},
         {"bad geometry", {good, spoilt}, path("keep.png"), png, "sheet 2"},
         {"resolution", {good}, path("keep.png"), tooFine, "resolution"},
-        {"missing folder png", {good}, path("missing/keep.png"), png, "cannot write"},
-        {"missing folder pdf", {good}, path("missing/keep.pdf"), OutputOptions{}, "cannot write"},
-        {"missing folder emf", {good}, path("missing/keep.emf"), emf, "cannot write"},
-        {"missing folder svg", {good}, path("missing/keep.svg"), svg, "cannot write"},
+        {"missing folder png", {good}, path("missing/keep.png"), png, "missing does not exist"},
+        {"missing folder pdf", {good}, path("missing/keep.pdf"), OutputOptions{}, "missing does not exist"},
+        {"missing folder emf", {good}, path("missing/keep.emf"), emf, "missing does not exist"},
+        {"missing folder svg", {good}, path("missing/keep.svg"), svg, "missing does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +198,13 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
         EXPECT_EQ(readText(path("keep.png")), "old");
         EXPECT_EQ(filesInFolder(), std::vector<std::string>{"keep.png"});
     }
+    // A read-only output is refused, whoever runs the program.
+    std::filesystem::permissions(path("keep.png"), std::filesystem::perms::owner_read);
+    const auto readOnly = writeSheets(std::vector<Sheet>{good}, path("keep.png"), png);
+    ASSERT_FALSE(readOnly.ok());
+    EXPECT_NE(readOnly.error().message.find("read-only"), std::string::npos) << readOnly.error().message;
+    EXPECT_EQ(readText(path("keep.png")), "old");
+    std::filesystem::permissions(path("keep.png"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // A writable path replaces the old file.
     const auto replaced = writeSheets({&good, 1}, path("keep.png"), png);

@@ -2,15 +2,15 @@
 
 #include "reports/TWPReport.h"
 
+#include "support/CommandsOf.h"
+#include "support/GoldenFile.h"
+
 #include "pageframework/DisplayList.h"
 #include "pageframework/TextMetrics.h"
 #include "testdata/TDatabuffer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,14 +53,7 @@ inline void build(TWPReport& report, std::int32_t width, std::int32_t height) {
     report.BuildReport(metrics, kDpi, kDpi);
 }
 
-template <typename T>
-std::vector<T> commandsOf(const pageframework::DisplayList& list) {
-    std::vector<T> found;
-    for (const pageframework::Command& command : list.commands())
-        if (const T* c = std::get_if<T>(&command))
-            found.push_back(*c);
-    return found;
-}
+using testsupport::commandsOf;
 
 inline std::vector<pageframework::DrawText> textsOf(const TWPReport& report, int page) {
     return commandsOf<pageframework::DrawText>(*report.ReportPage(page));
@@ -68,16 +61,7 @@ inline std::vector<pageframework::DrawText> textsOf(const TWPReport& report, int
 
 // Compares a dump with tests/golden/reports/<name>; KVX_UPDATE_GOLDEN=1 rewrites it.
 inline void expectGolden(const std::string& name, const std::string& dump) {
-    const std::string path = std::string(KVX_TEST_DATA) + "/../golden/reports/" + name;
-    if (const char* update = std::getenv("KVX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << dump;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path << " is missing; run with KVX_UPDATE_GOLDEN=1";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(dump, expected.str()) << "golden " << path;
+    testsupport::expectGolden("reports/" + name, dump);
 }
 
 } // namespace kvx::reports::drawingtest

@@ -12,38 +12,6 @@ namespace {
 using testing::ShellTestFolder;
 using Names = std::vector<std::string>;
 
-TEST(FileMask, MatchesLikeTheClassicSystem) {
-    struct Case { const char* name; const char* mask; bool matches; };
-    const Case cases[] = {
-        {"report.CPF", "*.CPF", true},
-        {"report.cpf", "*.CPF", true},          // letter case ignored
-        {"REPORT.CPF", "*.cpf", true},
-        {"report.CPFX", "*.CPF", false},
-        {"report.CP", "*.CPF", false},
-        {".CPF", "*.CPF", true},
-        {"a.~tm", "*.~tm", true},
-        {"a.~tm.bak", "*.~tm", false},
-        {"noext", "*.*", true},                 // "*.*" matches names without a dot
-        {"report", "report.*", true},
-        {"report.x", "report.*", true},
-        {"reportx", "report.*", false},
-        {"abc", "a?c", true},
-        {"ac", "a?c", false},
-        {"abbc", "a?c", false},
-        {"aXbXc", "a*b*c", true},
-        {"aXbX", "a*b*c", false},
-        {"anything", "*", true},
-        {"", "*", true},
-        {"x", "", false},
-        {"mississippi", "*sip*", true},
-        {"mississippi", "m*iss*ppi", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " ~ " + c.mask);
-        EXPECT_EQ(matchesFileMask(c.name, c.mask), c.matches);
-    }
-}
-
 TEST(UniqueTempName, HasNineDigitsFromZeroToE) {
     const std::string folder = ::testing::TempDir() + "kvx-none";
     std::set<std::string> seen;
@@ -118,24 +86,6 @@ TEST_F(FileHelpersFolder, ListByMaskAppendsBareNames) {
     Names none;
     ListFilesByMask(none, folder() + "/absent/*.CPF");
     EXPECT_TRUE(none.empty());
-}
-
-TEST_F(FileHelpersFolder, ReplacingWriteKeepsNoTemporaryAndReplacesWhole) {
-    const std::string path = pathOf("data.bin");
-    writeText(path, "a much longer previous content");
-    ASSERT_TRUE(writeFileReplacing(path, std::string_view("new")));
-    EXPECT_EQ(readText(path), "new");
-    EXPECT_EQ(entries(), Names{"data.bin"});
-}
-
-TEST_F(FileHelpersFolder, ReadPrefixStopsAtTheLimit) {
-    const std::string path = pathOf("data.bin");
-    writeText(path, std::string(100000, 'q'));
-    const auto bytes = readFilePrefix(path, 70000);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->size(), 70000u);
-    EXPECT_FALSE(readFilePrefix(pathOf("absent"), 10));
-    EXPECT_FALSE(readFilePrefix(folder(), 10));
 }
 
 } // namespace

@@ -181,6 +181,7 @@ TEST(DataRowWriter, LargeFileMatchesAPlainReadingOfIt) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.MaxValue), std::bit_cast<std::uint64_t>(recomputed.MaxValue));
         }
         EXPECT_NE(test.Channel(3).MaxValue, 0);
-        EXPECT_EQ(test.Channel(1).MaxValue, 0);  // "Regime" is not a number
+        EXPECT_NE(test.Channel(1).MaxValue, 0);  // "Regime" and "n.d." are passed over
+        EXPECT_GT(test.Channel(1).NotNumberCount(), 0);
     }
 }

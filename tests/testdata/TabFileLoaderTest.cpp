@@ -421,14 +421,158 @@ TEST(TabFileLoaderSamples, DamagedFileLoadsWhatItHolds) {
     EXPECT_EQ(test.ChannelNames[6], "Velocit\xE0");  // Windows-1252 kept byte for byte
     EXPECT_EQ(test.ChannelUnits[4], "\xB0" "C");
     EXPECT_EQ(test.RowIndex.Count(), 60);
-    // "n.d." and "#ERR" make their channels' extremes 0; the others are real.
-    EXPECT_EQ(test.Channel(3).MaxValue, 0);
-    EXPECT_EQ(test.Channel(4).MaxValue, 0);
+    // "n.d." and "#ERR" are counted and passed over by the extremes.
+    EXPECT_EQ(test.Channel(3).MinValue, -0.172);
+    EXPECT_EQ(test.Channel(3).MaxValue, 36.563);
+    EXPECT_EQ(test.Channel(3).NotNumberCount(), 1);
+    EXPECT_EQ(test.Channel(4).MinValue, 38.03);
+    EXPECT_EQ(test.Channel(4).MaxValue, 43.17);
+    EXPECT_EQ(test.Channel(4).NotNumberCount(), 1);
     EXPECT_EQ(test.Channel(2).MinValue, -0.47);
+    EXPECT_EQ(test.Channel(1).NotNumberCount(), test.Channel(1).Count());  // "Avvio", "Regime", ...
     // The empty line took a row position and no values.
     EXPECT_EQ(test.Channel(2).ValueText(22), " 12.5 ");
     // The short row left channel 6 one value short; the last row (no final
     // line end) is loaded.
     EXPECT_EQ(test.Channel(6).Count(), 58);
     EXPECT_EQ(test.Channel(6).ValueText(57), "49");
+}
+
+TEST(TabFileLoaderSamples, ReadsUtf8FilesAsWindows1252AndSkipsTheByteOrderMark) {
+    ScopedDecimalSeparator separator('.');
+    struct Case {
+        const char* file;
+        Texts names;
+        Texts units;
+        const char* lastTemperature;  // channel 1 of the last row
+    };
+    const Case cases[] = {
+        {"utf8_byte_order_mark.txt", {"Tempo", "Temperatura", "Velocit\xE0"}, {"s", "\xB0" "C", "giri/min"}, "n.d."},
+        {"utf8_without_byte_order_mark.txt", {"Tempo", "Temperatura", "Velocit\xE0"}, {"s", "\xB0" "C", "giri/min"},
+         "n.d."},
+        // Windows-1252 stays the default: its bytes are kept as they are.
+        {"windows1252_degrees.txt", {"Tempo", "Temperatura", "Velocit\xE0"}, {"s", "\xB0" "C", "giri/min"}, "n.d."},
+        // Valid UTF-8 at the top, one Windows-1252 byte further down: the
+        // file is not UTF-8, so nothing is converted.
+        {"utf8_then_windows1252_byte.txt", {"Tempo", "Temperatura", "Velocit\xC3\xA0"},
+         {"s", "\xC2\xB0" "C", "giri/min"}, "22\xB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(KVX_TEST_DATA) + "/tests/" + c.file;
+        TDatabuffer set;
+        const kvx::testdata::TestFileLoad load = kvx::testdata::LoadTestFile(set, path, kAutomatic);
+        ASSERT_TRUE(load.loaded) << load.failure;
+        EXPECT_TRUE(load.warnings.empty());
+        const TdataProva& test = set.Test(0);
+        // The name line 3 is read from line 1 behind the byte-order mark.
+        EXPECT_EQ(test.HeaderItems, (Texts{"1,1#3", "2,1#Banco prova", "1,2#Operatore", "2,2#M. Rossi"}));
+        EXPECT_EQ(test.ChannelNames, c.names);
+        EXPECT_EQ(test.ChannelUnits, c.units);
+        const Tdatavector& temperature = test.Channel(1);
+        EXPECT_EQ(temperature.ValueText(temperature.Count() - 1), c.lastTemperature);
+        EXPECT_EQ(temperature.MaxValue, 21);
+        // The steps that read the file one by one see the same.
+        TDatabuffer stepwise;
+        ASSERT_TRUE(loadStepByStep(stepwise, path, kAutomatic));
+        stepwise.Test(0).FileName = test.FileName;
+        expectSameTests(stepwise.Test(0), test);
+    }
+
+    // Addressed mode, names on line 1: the mark is not part of the first name.
+    TDatabuffer set;
+    ASSERT_TRUE(LoadTestFiles(set, {std::string(KVX_TEST_DATA) + "/tests/utf8_byte_order_mark.txt"}, nullptr,
+                              LoadingSettings{0, 1}) == 1);
+    EXPECT_EQ(set.Test(0).ChannelNames.front(), "3");
+}
+
+TEST_F(TestFiles, ConvertsUtf8ValueTextsWhereWindows1252HoldsThem) {
+    ScopedDecimalSeparator separator('.');
+    const std::string path =
+        write("fasi.txt", "2\nFase\tValore\n-\tV\n-\nAvvio\t1\nFermo pi\xC3\xB9\t2\n\xE2\x82\xAC 3\t3\n\xCE\xA9\t4\n");
+    TDatabuffer set;
+    ASSERT_TRUE(kvx::testdata::LoadTestFile(set, path, kAutomatic).loaded);
+    EXPECT_EQ(textsOf(set.Test(0).Channel(0)), (Texts{"Avvio", "Fermo pi\xF9", "\x80 3", "?"}));
+    EXPECT_EQ(textsOf(set.Test(0).Channel(1)), (Texts{"1", "2", "3", "4"}));
+    EXPECT_EQ(set.Test(0).Channel(1).MaxValue, 4);
+}
+
+TEST_F(TestFiles, SaysWhyAFileDoesNotLoad) {
+    const std::string locked = write("locked.txt", kBancoFile);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool lockedIsReadable = std::ifstream(locked).is_open();  // as root, it is
+    struct Case { std::string path; const char* reason; };
+    const Case cases[] = {
+        {folder() + "/missing.txt", "no such file"},
+        {folder(), "is a directory"},
+        {locked, lockedIsReadable ? "" : "permission denied"},
+        {write("wide.txt", "1\nu\n-\n" + std::string(69999, '\t') + "x\n"),
+         "more than 65535 fields on the first data row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TDatabuffer set;
+        const kvx::testdata::TestFileLoad load = kvx::testdata::LoadTestFile(set, c.path, kAutomatic);
+        EXPECT_EQ(load.loaded, std::string(c.reason).empty());
+        EXPECT_EQ(load.failure, c.reason);
+        EXPECT_EQ(set.TestCount(), load.loaded ? 1 : 0);
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+TEST_F(TestFiles, WarnsOfANamesLinePastTheEndAndOfATestWithoutChannels) {
+    using Kind = kvx::testdata::LoadWarning::Kind;
+    const std::string samples = std::string(KVX_TEST_DATA) + "/tests/";
+    struct Case {
+        std::string path;
+        LoadingSettings settings;
+        std::vector<Kind> kinds;
+        const char* message;
+    };
+    const Case cases[] = {
+        {samples + "names_line_past_end.txt", kAutomatic, {Kind::NameLinePastEnd},
+         "names line 12 is past the end of the file (3 lines)"},
+        {samples + "prova1.txt", LoadingSettings{0, 400}, {Kind::NameLinePastEnd},
+         "names line 400 is past the end of the file (247 lines)"},
+        {samples + "no_data_rows.txt", kAutomatic, {Kind::NoChannels},
+         "no channels: the first data row would be line 5, the file has 4 lines"},
+        {write("empty_first_row.txt", "1\nu\n-\n\n1\t2\n"), kAutomatic, {Kind::NoChannels},
+         "no channels: the first data row (line 4) has no fields"},
+        {samples + "prova1.txt", kAutomatic, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TDatabuffer set;
+        const kvx::testdata::TestFileLoad load = kvx::testdata::LoadTestFile(set, c.path, c.settings);
+        ASSERT_TRUE(load.loaded);  // the test is there, with what the file gave
+        ASSERT_EQ(load.warnings.size(), c.kinds.size());
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            EXPECT_EQ(load.warnings[i].kind, c.kinds[i]);
+            EXPECT_EQ(load.warnings[i].path, c.path);
+            EXPECT_EQ(load.warnings[i].message(), c.message);
+        }
+        if (!c.kinds.empty())
+            EXPECT_EQ(set.Test(0).ChannelCount(), 0);
+    }
+}
+
+TEST_F(TestFiles, ProgressFunctionReportsBytesReadOfTheFileSize) {
+    std::string content = "1\na\tb\nu\tv\n-\n";
+    while (content.size() < (3u << 20))
+        content += "1.25\t2.5\r\n";
+    const std::string path = write("large.txt", content);
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    kvx::testdata::ProgressFunction progress(
+        [&](std::int64_t bytesRead, std::int64_t totalBytes) { reports.emplace_back(bytesRead, totalBytes); });
+    TDatabuffer set;
+    ASSERT_TRUE(kvx::testdata::LoadTestFile(set, path, kAutomatic, &progress).loaded);
+    progress.finish();
+    const std::int64_t size = static_cast<std::int64_t>(content.size());
+    ASSERT_GE(reports.size(), 3u);  // the start, at least one step, the end
+    EXPECT_EQ(reports.front(), std::make_pair(std::int64_t{0}, size));
+    EXPECT_EQ(reports.back(), std::make_pair(size, size));
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        EXPECT_EQ(reports[i].second, size);
+    }
 }

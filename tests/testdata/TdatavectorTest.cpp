@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -77,25 +78,44 @@ TEST(Tdatavector, NumberOrZeroReadsEitherSeparatorAndChangesNothing) {
     }
 }
 
-TEST(Tdatavector, ComputeMinMaxIsStrict) {
-    ScopedDecimalSeparator separator('.');
-    struct Case { std::vector<std::string> texts; double min; double max; };
+TEST(Tdatavector, ComputeMinMaxPassesOverTextsThatAreNoNumbers) {
+    // Texts are written with "." here and turned to "," for the second run;
+    // the other separator is the one the run's system does not use.
+    struct Case { const char* name; std::vector<std::string> texts; double min; double max; int notNumbers; };
     const Case cases[] = {
-        {{}, 0, 0},
-        {{"5"}, 5, 5},
-        {{"3", "-7.25", "1e3", " 4 "}, -7.25, 1000},
-        {{"3", "abc", "10"}, 0, 0},          // one text that is not a number zeroes both
-        {{"3", "1,5", "10"}, 0, 0},          // no separator fallback here
-        {{"-3", "-1"}, -3, -1},
+        {"empty vector", {}, 0, 0, 0},
+        {"one value", {"5"}, 5, 5, 0},
+        {"plain numbers", {"3", "-7.25", "1e3", " 4 "}, -7.25, 1000, 0},
+        {"a word in the middle", {"3", "abc", "10"}, 3, 10, 1},
+        {"empty field first", {"", "-2", "8"}, -2, 8, 1},
+        {"other separator", {"3", "1|5", "10|25"}, 1.5, 10.25, 0},
+        {"other separator only", {"0|5", "-0|25"}, -0.25, 0.5, 0},
+        {"mixed forms", {"2.5", "n|d|", "1|5|5", "-1"}, -1, 2.5, 2},
+        {"no text converts", {"n.d.", "", "?????"}, 0, 0, 3},
+        {"negative only", {"-3", "-1"}, -3, -1, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.texts.size());
-        Tdatavector v = vectorOf(c.texts);
-        v.MaxValue = 99;
-        v.MinValue = -99;
-        v.ComputeMinMax();
-        EXPECT_EQ(v.MinValue, c.min);
-        EXPECT_EQ(v.MaxValue, c.max);
+    for (char system : {'.', ','}) {
+        ScopedDecimalSeparator separator(system);
+        const char other = system == '.' ? ',' : '.';
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " with " + system);
+            std::vector<std::string> texts = c.texts;
+            for (std::string& text : texts) {
+                if (text == "n.d.")
+                    continue;
+                std::replace(text.begin(), text.end(), '.', system);
+                std::replace(text.begin(), text.end(), '|', other);
+            }
+            Tdatavector v = vectorOf(texts);
+            v.MaxValue = 99;
+            v.MinValue = -99;
+            v.ComputeMinMax();
+            EXPECT_EQ(v.MinValue, c.min);
+            EXPECT_EQ(v.MaxValue, c.max);
+            EXPECT_EQ(v.NotNumberCount(), c.notNumbers);
+            EXPECT_EQ(textsOf(v), texts);  // the texts are left as they are
+            EXPECT_EQ(kvx::base::fileDecimalSeparator(), system);
+        }
     }
 }
 

@@ -66,7 +66,7 @@ TEST(LoadingModelFile, ReadsTheFieldsAndWritesTheSameBytes) {
     const std::vector<std::uint8_t> file = sampleModelFile();
     base::ByteReader in(file);
     TModellocaricamento model;
-    ASSERT_TRUE(model.ReadFrom(in).ok());
+    ASSERT_TRUE(model.readFrom(in).ok());
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(model.Mask, "txt");
     EXPECT_EQ(model.NamesPos, (TextPosition{2, 5}));
@@ -76,13 +76,13 @@ TEST(LoadingModelFile, ReadsTheFieldsAndWritesTheSameBytes) {
     EXPECT_EQ(model.RefValues, std::vector<std::string>{"1,5"});
 
     base::ByteWriter out;
-    model.WriteTo(out);
+    model.writeTo(out);
     EXPECT_EQ(out.data(), file);
 }
 
 TEST(LoadingModelFile, NewModelWritesZeroPositionsAndEmptyLists) {
     base::ByteWriter out;
-    TModellocaricamento().WriteTo(out);
+    TModellocaricamento().writeTo(out);
     const std::vector<std::uint8_t> expected =
         FileBytes().shortString("Jedi_WHF_V_1.0").shortString("").i32(0).i32(0).i32(0).i32(0).i32(0).i32(0)
             .i32(0).i32(0).bytes();
@@ -128,7 +128,7 @@ TEST(LoadingModelFile, EveryTruncationFailsAndLeavesTheModelAlone) {
         base::ByteReader in({good.data(), size});
         TModellocaricamento model;
         model.Mask = "keep";
-        EXPECT_FALSE(model.ReadFrom(in).ok());
+        EXPECT_FALSE(model.readFrom(in).ok());
         EXPECT_EQ(model, [] { TModellocaricamento m; m.Mask = "keep"; return m; }());
     }
 }
@@ -149,7 +149,7 @@ TEST(LoadingModelFile, HostileCountsAndLengthsAreErrorsNotAllocations) {
         SCOPED_TRACE(c.name);
         base::ByteReader in(c.file);
         TModellocaricamento model;
-        EXPECT_FALSE(model.ReadFrom(in).ok());
+        EXPECT_FALSE(model.readFrom(in).ok());
         EXPECT_EQ(model, TModellocaricamento());
     }
 }

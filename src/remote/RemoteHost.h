@@ -1,0 +1,57 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx::remote {
+
+// What the remote jobs need of the program: the projects folder, files, and
+// the document work. The connection threads call only projectsFolder,
+// listProjects and fileExists; the job runner calls the rest, one call at a
+// time, on the thread that runs the jobs.
+class RemoteHost {
+public:
+    virtual ~RemoteHost() = default;
+
+    // The folder "CFG" names, with its trailing "/".
+    virtual std::string projectsFolder() = 0;
+    // The bare names of the project files ("*.CPF", letter case ignored) in
+    // the projects folder, in the order the file system gives them.
+    virtual std::vector<std::string> listProjects() = 0;
+    // True when the path names an existing regular file.
+    virtual bool fileExists(const std::string& path) = 0;
+
+    // The remote printing settings: RemotePrinter and RemoteOutputFile.
+    virtual std::string remotePrinter() = 0;
+    virtual std::string remoteOutputFile() = 0;
+    // True when printerName is the built-in PDF printer (or empty): PDF
+    // requests are then written directly instead of through a print queue.
+    virtual bool isDirectPdfPrinter(const std::string& printerName) = 0;
+
+    // Builds the document of the test through the project and writes it to
+    // documentPath (under a temporary name renamed into place).
+    virtual base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
+                                             const std::string& documentPath) = 0;
+    // Builds the document and writes every printed sheet as one PDF file at
+    // pdfPath, laid out for the built-in PDF printer.
+    virtual base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
+                                        const std::string& pdfPath) = 0;
+    // Builds the document and prints every page to the print queue, the
+    // job titled jobTitle. An error names a queue that is not installed.
+    virtual base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
+                                            const std::string& printerName, const std::string& jobTitle) = 0;
+    // "OPN": opens the test in a new document (the project chosen by the user).
+    virtual base::Result<void> openTest(const std::string& testPath) = 0;
+    // "PRN": opens the test through the project and prints every page on the
+    // selected printer; an empty project is the user's to choose.
+    virtual base::Result<void> printTest(const std::string& testPath, const std::string& projectPath) = 0;
+
+    // One trace entry (a tag such as "ERR->" and its value). Called from any
+    // thread.
+    virtual void trace(std::string_view tag, std::string_view value) = 0;
+};
+
+} // namespace kvx::remote

@@ -1,0 +1,205 @@
+#include "remote/JobRunner.h"
+
+#include "FakeHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace kvx::remote;
+using kvx::remote::testing::FakeHost;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A runner on its own thread over a fake host in a fresh folder, with the
+// print-queue waits shortened.
+class JobRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("kvx-jobs-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        test = (folder / "prova.txt").string();
+        project = (folder / "pompa.CPF").string();
+        host.existing = {test, project};
+        host.outputFile = (folder / "driver" / "kvxremote.pdf").string();
+        fs::create_directories(folder / "driver");
+    }
+    void TearDown() override {
+        stopRunner();
+        fs::remove_all(folder);
+    }
+    void startRunner(JobTimings timings = {std::chrono::milliseconds(20), 10, std::chrono::milliseconds(5)}) {
+        runner = std::make_unique<JobRunner>(host, timings);
+        thread = std::thread([this] { runner->run(); });
+    }
+    void stopRunner() {
+        if (runner) {
+            runner->stop();
+            thread.join();
+            runner.reset();
+        }
+    }
+    bool idle() { return runner->waitUntilIdle(std::chrono::seconds(10)); }
+
+    FakeHost host;
+    fs::path folder;
+    std::string test;
+    std::string project;
+    std::unique_ptr<JobRunner> runner;
+    std::thread thread;
+};
+
+} // namespace
+
+TEST_F(JobRunnerTest, DirectPdfIsWrittenAndAnExistingFileKept) {
+    startRunner();
+    ConnectionJobs connection;
+    const std::string output = (folder / "out.pdf").string();
+    runner->submit(PdfJob{test, output, project}, connection);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(readText(output), "%PDF-1.4 " + test + "\n%%EOF\n");
+
+    std::ofstream(output) << "kept";
+    runner->submit(PdfJob{test, output, project}, connection);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(readText(output), "kept");
+    // No temporary file is left beside the output.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 2);   // out.pdf and the driver folder
+}
+
+TEST_F(JobRunnerTest, DriverOutputIsCopiedOnceComplete) {
+    host.printer = "Stampante-PDF";
+    // The driver writes its file in two steps, the end mark a few checks later.
+    host.onPrint = [this](const std::string& printed, const std::string&) {
+        std::ofstream(host.outputFile) << "%PDF-1.4 " << printed << "\n";
+        std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(70));
+            std::ofstream(host.outputFile, std::ios::app) << "%%EOF\n";
+        }).detach();
+        return kvx::base::Result<void>();
+    };
+    startRunner();
+    ConnectionJobs connection;
+    const std::string output = (folder / "out.pdf").string();
+    runner->submit(PdfJob{test, output, project}, connection);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(readText(output), "%PDF-1.4 " + test + "\n%%EOF\n");
+    const std::vector<std::string> calls = host.recordedCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "print " + test + " " + project + " Stampante-PDF kvxremote");
+}
+
+TEST_F(JobRunnerTest, StaleDriverOutputIsNeverDelivered) {
+    host.printer = "Stampante-PDF";
+    const std::string output = (folder / "out.pdf").string();
+    struct Case { const char* name; std::function<void()> arrange; };
+    const Case cases[] = {
+        {"the print fails", [&] { host.onPrint = [](auto&, auto&) { return kvx::base::Result<void>(kvx::base::Error{"no queue", 0}); }; }},
+        {"the driver writes nothing", [&] { host.onPrint = [](auto&, auto&) { return kvx::base::Result<void>(); }; }},
+        {"the test is gone", [&] { host.existing.erase(test); }},
+    };
+    startRunner({std::chrono::milliseconds(5), 3, std::chrono::milliseconds(1)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.existing = {test, project};
+        host.onPrint = nullptr;
+        c.arrange();
+        std::ofstream(host.outputFile) << "%PDF-1.4 an earlier job\n%%EOF\n";
+        ConnectionJobs connection;
+        runner->submit(PdfJob{test, output, project}, connection);
+        ASSERT_TRUE(idle());
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(host.traces.empty());
+        host.traces.clear();
+    }
+}
+
+TEST_F(JobRunnerTest, NewPdfOnTheSameConnectionRestartsItsJob) {
+    host.printer = "Stampante-PDF";
+    runner = std::make_unique<JobRunner>(host, JobTimings{std::chrono::milliseconds(20), 10, std::chrono::milliseconds(5)});
+    ConnectionJobs connection;
+    const std::string first = (folder / "first.pdf").string();
+    const std::string second = (folder / "second.pdf").string();
+    runner->submit(PdfJob{test, first, project}, connection);
+    runner->submit(PdfJob{test, second, project}, connection);
+    thread = std::thread([this] { runner->run(); });
+    ASSERT_TRUE(idle());
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+}
+
+TEST_F(JobRunnerTest, PrintQueueJobsOfTwoConnectionsTakeTheDriverInTurn) {
+    host.printer = "Stampante-PDF";
+    const std::string otherTest = (folder / "altra.txt").string();
+    host.existing.insert(otherTest);
+    // The driver takes a few checks to finish each file.
+    host.onPrint = [this](const std::string& printed, const std::string&) {
+        std::thread([this, printed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ofstream(host.outputFile) << "%PDF-1.4 " << printed << "\n%%EOF\n";
+        }).detach();
+        return kvx::base::Result<void>();
+    };
+    startRunner();
+    ConnectionJobs a;
+    ConnectionJobs b;
+    const std::string outputA = (folder / "a.pdf").string();
+    const std::string outputB = (folder / "b.pdf").string();
+    runner->submit(PdfJob{test, outputA, project}, a);
+    runner->submit(PdfJob{otherTest, outputB, project}, b);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(readText(outputA), "%PDF-1.4 " + test + "\n%%EOF\n");
+    EXPECT_EQ(readText(outputB), "%PDF-1.4 " + otherTest + "\n%%EOF\n");
+}
+
+TEST_F(JobRunnerTest, KvxWritesTheDocumentButNeverOverItsTest) {
+    startRunner();
+    ConnectionJobs connection;
+    runner->submit(KvxJob{test, project, (folder / "prova.KVX").string()}, connection);
+    const std::string kvxNamedTest = (folder / "vecchia.KVX").string();
+    std::ofstream(kvxNamedTest) << "test rows";
+    runner->submit(KvxJob{kvxNamedTest, project, kvxNamedTest}, connection);
+    runner->submit(OpenJob{test}, connection);
+    runner->submit(PrintJob{test, project}, connection);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(readText(folder / "prova.KVX"), "document of " + test);
+    EXPECT_EQ(readText(kvxNamedTest), "test rows");
+    const std::vector<std::string> calls = host.recordedCalls();
+    const std::vector<std::string> expected = {"build " + test + " " + project + " " + (folder / "prova.KVX").string(),
+                                               "open " + test, "prn " + test + " " + project};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(JobRunnerTest, SubmittingWaitsWhileTheQueueIsFull) {
+    runner = std::make_unique<JobRunner>(host, JobTimings{}, 2);
+    ConnectionJobs connection;
+    runner->submit(OpenJob{"1"}, connection);
+    runner->submit(OpenJob{"2"}, connection);
+    std::atomic<bool> third{false};
+    std::thread producer([&] {
+        runner->submit(OpenJob{"3"}, connection);
+        third = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(third.load());
+    thread = std::thread([this] { runner->run(); });
+    producer.join();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(host.recordedCalls(), (std::vector<std::string>{"open 1", "open 2", "open 3"}));
+}
