@@ -1,6 +1,6 @@
 #include "shell/FileAssociation.h"
 
-#include "shell/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include <filesystem>
 
@@ -104,8 +104,8 @@ AssociationResult writeFileAssociation(std::string_view dataFolder, std::string_
     std::filesystem::create_directories(std::filesystem::path(files.mimePackagePath).parent_path(), error);
     if (error)
         return AssociationResult::Failed;
-    if (!writeFileReplacing(files.mimePackagePath, mimePackageText(documentTypeText)) ||
-        !writeFileReplacing(files.desktopEntryPath, desktopEntryText(programPath, documentTypeText)))
+    if (!base::writeFileReplacing(files.mimePackagePath, mimePackageText(documentTypeText)).ok() ||
+        !base::writeFileReplacing(files.desktopEntryPath, desktopEntryText(programPath, documentTypeText)).ok())
         return AssociationResult::Failed;
     return AssociationResult::Written;
 }
