@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kvx::app {
@@ -193,12 +194,12 @@ void MainWindow::rebuildRecentMenu() {
 void MainWindow::rebuildWindowsMenu() {
     QMenu* documents = menu("Documenti");
     documents->clear();
-    const QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::StackingOrder);
+    const QList<QMdiSubWindow*> children = frameOrder();
     for (qsizetype i = 0; i < children.size(); ++i) {
         const std::string caption = children[i]->windowTitle().toStdString();
         QAction* entry = documents->addAction(QString::fromStdString(shell::windowMenuCaption(static_cast<std::size_t>(i), caption)));
         connect(entry, &QAction::triggered, this, [this, i]() {
-            const QList<QMdiSubWindow*> now = m_area->subWindowList(QMdiArea::StackingOrder);
+            const QList<QMdiSubWindow*> now = frameOrder();
             if (i >= now.size())
                 return;
             if (auto* document = qobject_cast<DocumentWindow*>(now[i]->widget()))
@@ -207,6 +208,13 @@ void MainWindow::rebuildWindowsMenu() {
             now[i]->raise();
         });
     }
+}
+
+QList<QMdiSubWindow*> MainWindow::frameOrder() const {
+    // The frame's order: the window in front first.
+    QList<QMdiSubWindow*> children = m_area->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(children.begin(), children.end());
+    return children;
 }
 
 void MainWindow::arrangeIcons() {

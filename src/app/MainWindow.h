@@ -87,6 +87,7 @@ private:
     DocumentWindow* addDocumentWindow(std::unique_ptr<DocumentWindow> window);
     void writeAssociation(bool force);
     void arrangeIcons();
+    QList<QMdiSubWindow*> frameOrder() const;
     void helpCommand();
 
     TextBinder m_texts;
