@@ -1,3 +1,4 @@
+#include "app/DesktopMain.h"
 #include "base/Separators.h"
 #include "cli/Commands.h"
 
@@ -53,6 +54,9 @@ constexpr const char* kUsage =
     "  kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
     "      Load test files through a loading model and print them as info does, or\n"
     "      build a document from them.\n"
+    "  kvxreader [DOCUMENT.KVX [\\P] [\\C]]\n"
+    "      Start the desktop program (one instance per user: a later start hands\n"
+    "      its document to the running one).\n"
     "  kvxreader --help | --version\n"
     "\n"
     "Test files load as the settings record says (the install's System/impostazioni.set,\n"
@@ -64,6 +68,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     kvx::base::initSeparatorsFromLocale();
+    if (argc < 2)
+        return kvx::app::runDesktop(argc, argv);
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
         std::strcmp(argv[1], "help") == 0) {
         std::cout << kUsage;
@@ -95,6 +101,8 @@ int main(int argc, char** argv) {
         return kvx::cli::runLoad(args, std::cout, std::cerr);
     if (command == "make-examples")
         return kvx::cli::runMakeExamples(args, std::cout, std::cerr);
+    if (kvx::app::startsDesktop(argc, argv))
+        return kvx::app::runDesktop(argc, argv);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\n";
     return 2;
 }

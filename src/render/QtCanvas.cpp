@@ -104,6 +104,10 @@ QPen QtCanvas::qtPen(const Pen& pen) const {
         return QPen(Qt::NoPen);
     QPen qpen(qtColour(pen.colour));
     qpen.setWidthF(penWidthDots(pen));
+    if (m_thinPensCosmetic && penWidthDots(pen) * m_devicePixelsPerDot <= 1.0 + 1e-9) {
+        qpen.setCosmetic(true);
+        qpen.setWidthF(1.0);
+    }
     const bool wide = !pen.cosmetic && pen.widthDots > 1;
     qpen.setCapStyle(wide ? Qt::RoundCap : Qt::FlatCap);
     qpen.setJoinStyle(wide ? Qt::RoundJoin : Qt::MiterJoin);

@@ -45,6 +45,12 @@ public:
     // setClipRect sets and lifts.
     void setBaseClip(const pageframework::DotRect& rect);
 
+    // For raster devices only (the screen): pens no wider than one device
+    // pixel are drawn as one-pixel cosmetic pens, which Qt strokes many times
+    // faster than scaled pens of the same width. Vector outputs keep their
+    // scaled pens.
+    void setThinPensCosmetic(bool on) { m_thinPensCosmetic = on; }
+
 private:
     double penWidthDots(const pageframework::Pen& pen) const;
     QPen qtPen(const pageframework::Pen& pen) const;
@@ -72,6 +78,7 @@ private:
     QTransform m_transform;
     double m_devicePixelsPerDot = 1;
     std::optional<pageframework::DotRect> m_baseClip;
+    bool m_thinPensCosmetic = false;
     pageframework::DotRect m_deviceArea;
     pageframework::DotRect m_visible;
     QPolygon m_points;

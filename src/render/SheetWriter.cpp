@@ -1,4 +1,5 @@
 #include "render/SheetWriter.h"
+#include "render/SheetPainting.h"
 
 #include "base/FileHelpers.h"
 #include "base/TextEncoding.h"
@@ -38,28 +39,6 @@ QString qtText(std::string_view text) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Draws the sheet's picture over its printable area; the painter's world
-// coordinates are mapped from sheet dots by the given scale.
-void paintSheet(QPainter& painter, const Sheet& sheet, double scaleX, double scaleY) {
-    const QtTextMetrics& metrics = static_cast<const QtTextMetrics&>(sharedTextMetrics());
-    painter.save();
-    painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
-    QtCanvas canvas(painter, sheet.printer.dpiX(), sheet.printer.dpiY(), metrics);
-    const pageframework::DotRect printable = sheet.printer.printableRect();
-    canvas.setBaseClip(printable);
-    if (sheet.content)
-        sheet.content->replay(canvas, printable);
-    painter.restore();
-}
-
-QPageLayout pageLayoutOf(const PrinterProfile& printer) {
-    const QSizeF portraitPoints(printer.portraitWidthDots * 72.0 / printer.portraitDpiX,
-                                printer.portraitHeightDots * 72.0 / printer.portraitDpiY);
-    const QPageSize size(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, printer.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-}
-
 base::Error cannotWrite(const std::string& path) { return base::Error{"cannot write \"" + path + "\"", 0}; }
 
 base::Result<void> writeBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) {
@@ -79,14 +58,14 @@ base::Result<void> writePdf(std::span<const Sheet> sheets, const std::string& pa
     writer.setTitle(qtText(options.title));
     const int resolution = sheets.front().printer.dpiY();
     writer.setResolution(resolution);
-    writer.setPageLayout(pageLayoutOf(sheets.front().printer));
+    writer.setPageLayout(sheetPageLayout(sheets.front().printer));
     QPainter painter;
     if (!painter.begin(&writer))
         return cannotWrite(path);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const Sheet& sheet = sheets[i];
         if (i > 0) {
-            writer.setPageLayout(pageLayoutOf(sheet.printer));
+            writer.setPageLayout(sheetPageLayout(sheet.printer));
             writer.newPage();
         }
         paintSheet(painter, sheet, static_cast<double>(resolution) / sheet.printer.dpiX(),
@@ -151,6 +130,26 @@ void removeQuietly(const std::string& path) {
 }
 
 } // namespace
+
+void paintSheet(QPainter& painter, const Sheet& sheet, double scaleX, double scaleY) {
+    const QtTextMetrics& metrics = static_cast<const QtTextMetrics&>(sharedTextMetrics());
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
+    QtCanvas canvas(painter, sheet.printer.dpiX(), sheet.printer.dpiY(), metrics);
+    const pageframework::DotRect printable = sheet.printer.printableRect();
+    canvas.setBaseClip(printable);
+    if (sheet.content)
+        sheet.content->replay(canvas, printable);
+    painter.restore();
+}
+
+QPageLayout sheetPageLayout(const PrinterProfile& printer) {
+    const QSizeF portraitPoints(printer.portraitWidthDots * 72.0 / printer.portraitDpiX,
+                                printer.portraitHeightDots * 72.0 / printer.portraitDpiY);
+    const QPageSize size(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, printer.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
 
 std::optional<OutputFormat> outputFormatFromName(std::string_view name) {
     std::string lower;

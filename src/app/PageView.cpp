@@ -1,0 +1,246 @@
+#include "app/PageView.h"
+
+#include "render/QtCanvas.h"
+#include "render/QtTextMetrics.h"
+#include "render/RenderSetup.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace kvx::app {
+
+namespace {
+
+// dots × zoom ÷ (printer dpi ÷ screen dpi) ÷ 100, to the nearest pixel.
+int dotsToScreen(std::int64_t dots, std::uint32_t zoom, std::int32_t printerDpi) {
+    if (printerDpi <= 0)
+        printerDpi = PageView::kScreenDpi;
+    return static_cast<int>(std::llround(static_cast<double>(dots) * zoom * PageView::kScreenDpi /
+                                         (static_cast<double>(printerDpi) * 100.0)));
+}
+
+} // namespace
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("PageBox"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void PageView::setPicture(std::shared_ptr<const pageframework::DisplayList> content,
+                          std::shared_ptr<const pageframework::DisplayList> marginFrame,
+                          const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent) {
+    m_content = std::move(content);
+    m_marginFrame = std::move(marginFrame);
+    m_printer = printer;
+    m_zoom = zoomPercent;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageView::clear() {
+    m_pictures.clear();
+    m_content.reset();
+    m_marginFrame.reset();
+    updateScrollBars();
+    viewport()->update();
+}
+
+void PageView::setZoomPercent(std::uint32_t zoomPercent) {
+    if (zoomPercent == m_zoom)
+        return;
+    m_zoom = zoomPercent;
+    updateScrollBars();
+    viewport()->update();
+}
+
+QSize PageView::pageSizePixels() const {
+    if (!m_content)
+        return {};
+    return {dotsToScreen(m_printer.physicalWidthDots(), m_zoom, m_printer.dpiX()),
+            dotsToScreen(m_printer.physicalHeightDots(), m_zoom, m_printer.dpiY())};
+}
+
+QPoint PageView::pageOrigin() const {
+    const QSize page = pageSizePixels();
+    const int width = viewport()->width();
+    return {page.width() < width ? (width - page.width()) / 2 : 0, kTopMarginPixels};
+}
+
+QSize PageView::clientSize() const { return size() - QSize(2 * frameWidth(), 2 * frameWidth()); }
+
+int PageView::verticalScrollBarWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+int PageView::horizontalScrollBarHeight() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+void PageView::updateScrollBars() {
+    const QSize page = pageSizePixels();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setPageStep(view.height());
+    horizontalScrollBar()->setRange(0, std::max(0, page.width() - view.width()));
+    verticalScrollBar()->setRange(0, std::max(0, page.height() + 2 * kTopMarginPixels - view.height()));
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+const QImage& PageView::pagePicture(QSize page) {
+    for (auto entry = m_pictures.begin(); entry != m_pictures.end(); ++entry) {
+        if (entry->content == m_content && entry->marginFrame == m_marginFrame && entry->image.size() == page) {
+            // Most recent first.
+            m_pictures.splice(m_pictures.begin(), m_pictures, entry);
+            return m_pictures.front().image;
+        }
+    }
+    QImage image(page, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        // Lines and markers drawn without smoothing, as the classic screen
+        // shows them: many times faster for curves of many points; text
+        // stays smooth.
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double scaleX = static_cast<double>(page.width()) / std::max(1, m_printer.physicalWidthDots());
+        const double scaleY = static_cast<double>(page.height()) / std::max(1, m_printer.physicalHeightDots());
+        painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
+        const auto& metrics = static_cast<const render::QtTextMetrics&>(render::sharedTextMetrics());
+        render::QtCanvas canvas(painter, m_printer.dpiX(), m_printer.dpiY(), metrics);
+        canvas.setThinPensCosmetic(true);
+        const pageframework::DotRect printable = m_printer.printableRect();
+        canvas.setBaseClip(printable);
+        m_content->replay(canvas, printable);
+        if (m_marginFrame)
+            m_marginFrame->replay(canvas, printable);
+    }
+    m_pictures.push_front({m_content, m_marginFrame, std::move(image)});
+    if (m_pictures.size() > kKeptPictures)
+        m_pictures.pop_back();
+    return m_pictures.front().image;
+}
+
+void PageView::paintPage(QPainter& painter) {
+    if (!m_content)
+        return;
+    const QSize page = pageSizePixels();
+    if (page.isEmpty())
+        return;
+    const QPoint origin = pageOrigin() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.fillRect(QRect(origin + QPoint(3, 3), page), QColor(0x40, 0x40, 0x40));
+    painter.drawImage(origin, pagePicture(page));
+    if (m_dragging) {
+        // The guide: from the header's top down to the pointer, or from the
+        // pointer down to the footer's bottom, across the page.
+        const BorderDragGeometry geometry = dragGeometry();
+        const int top = m_dragKind == DragKind::Header ? geometry.headerTop : m_guideY;
+        const int bottom = m_dragKind == DragKind::Header ? m_guideY : geometry.footerBottom;
+        painter.save();
+        painter.setClipRect(QRect(origin, page));
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(QRect(origin.x() + 1, origin.y() + top, page.width() - 3, bottom - top));
+        painter.restore();
+    }
+}
+
+double PageView::pixelsPerDotY() const {
+    return m_content ? static_cast<double>(pageSizePixels().height()) / std::max(1, m_printer.physicalHeightDots())
+                     : 0.0;
+}
+
+int PageView::viewportYOfDots(std::int32_t dots) const {
+    return static_cast<int>(std::lround(dots * pixelsPerDotY())) + pageOrigin().y() - verticalScrollBar()->value();
+}
+
+int PageView::pageY(const QPoint& viewportPoint) const {
+    return viewportPoint.y() + verticalScrollBar()->value() - pageOrigin().y();
+}
+
+BorderDragGeometry PageView::dragGeometry() const {
+    const double scale = pixelsPerDotY();
+    BorderDragGeometry geometry;
+    geometry.headerTop = static_cast<std::int32_t>(std::lround(m_borders.headerTopDots * scale));
+    geometry.footerBottom = static_cast<std::int32_t>(std::lround(m_borders.footerBottomDots * scale));
+    geometry.heightBetweenMargins =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(m_borders.heightBetweenMarginsDots * scale)));
+    geometry.headerPercent = m_borders.headerPercent;
+    geometry.footerPercent = m_borders.footerPercent;
+    return geometry;
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* event) {
+    const double scale = pixelsPerDotY();
+    if (scale <= 0)
+        return;
+    const int y = pageY(event->position().toPoint());
+    if (m_dragging) {
+        m_guideY = clampGuide(m_dragKind, y, dragGeometry());
+        viewport()->update();
+        return;
+    }
+    const auto yDots = static_cast<std::int32_t>(std::lround(y / scale));
+    m_dragKind = borderNear(yDots, m_borders.headerShown, m_borders.headerBottomDots, m_borders.footerShown,
+                            m_borders.footerTopDots);
+    viewport()->setCursor(m_dragKind == DragKind::None ? Qt::ArrowCursor : Qt::SizeVerCursor);
+}
+
+void PageView::mousePressEvent(QMouseEvent* event) {
+    if (m_dragKind == DragKind::None || event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(event);
+    m_dragging = true;
+    m_guideY = clampGuide(m_dragKind, pageY(event->position().toPoint()), dragGeometry());
+    viewport()->update();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_dragging)
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    m_dragging = false;
+    const int percent = percentOfGuide(m_dragKind, pageY(event->position().toPoint()), dragGeometry());
+    const DragKind kind = m_dragKind;
+    viewport()->update();
+    emit borderDragged(kind, percent);
+}
+
+void PageView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
+    paintPage(painter);
+    if (m_content)
+        emit pagePainted();
+}
+
+QImage PageView::renderViewport() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    QPainter painter(&image);
+    paintPage(painter);
+    return image;
+}
+
+void PageView::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+        emit focusTakenByWheel();
+        event->ignore();
+        return;
+    }
+    const int turn = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (turn == 0)
+        return;
+    const bool sideways = event->modifiers() != Qt::NoModifier || event->buttons() != Qt::NoButton;
+    QScrollBar* bar = sideways ? horizontalScrollBar() : verticalScrollBar();
+    bar->setValue(bar->value() + (turn < 0 ? bar->singleStep() : -bar->singleStep()));
+    event->accept();
+}
+
+} // namespace kvx::app

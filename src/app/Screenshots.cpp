@@ -1,0 +1,166 @@
+#include "app/Screenshots.h"
+
+#include "app/AboutDialog.h"
+#include "app/DocumentWindow.h"
+#include "app/MainWindow.h"
+#include "app/PageView.h"
+#include "app/SettingsDialog.h"
+#include "app/SplashWindow.h"
+#include "app/UiText.h"
+
+#include "render/PrinterCatalog.h"
+#include "shell/CommandLine.h"
+#include "shell/MainWindowRules.h"
+#include "shell/SettingsRecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+namespace kvx::app {
+
+namespace {
+
+void settle(int milliseconds = 150) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget& widget, const QString& folder, const QString& name) {
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = widget.grab().save(path);
+    std::cout << (saved ? "wrote " : "could not write ") << path.toStdString() << "\n";
+    return saved;
+}
+
+} // namespace
+
+int takeScreenshots(MainWindow& window, const std::string& folderPath, const std::string& commandLine) {
+    const QString folder = fromPath(folderPath);
+    QDir().mkpath(folder);
+    window.resize(1280, 860);
+    window.show();
+    settle();
+    const std::string document = shell::extractDocumentPath(commandLine);
+    if (!document.empty() && !window.ReadDocument(document))
+        std::cerr << "kvxreader: " << document << " did not open\n";
+    settle(300);
+
+    bool ok = true;
+    const struct {
+        int language;
+        const char* suffix;
+    } languages[] = {{1, "it"}, {2, "en"}, {3, "de"}};
+    for (const auto& language : languages) {
+        LanguageNotifier::instance().switchTo(language.language);
+        settle();
+        const QString suffix = QString::fromLatin1(language.suffix);
+        if (window.documentWindows().empty()) {
+            ok = save(window, folder, QStringLiteral("main-window-") + suffix) && ok;
+        } else {
+            DocumentWindow* shown = window.documentWindows().front();
+            for (int i = 0; i < shown->tabs()->count(); ++i) {
+                shown->tabs()->setCurrentIndex(i);
+                settle(300);
+                ok = save(window, folder, QStringLiteral("document-page%1-").arg(i + 1) + suffix) && ok;
+            }
+        }
+        const std::vector<std::string> printers = render::printerNames();
+        SettingsDialog settings(shell::settingsFormFrom(shell::settingsRecord(), printers), printers, &window);
+        settings.show();
+        settle();
+        ok = save(settings, folder, QStringLiteral("settings-") + suffix) && ok;
+        settings.close();
+    }
+    SplashWindow splash;
+    splash.show();
+    settle();
+    ok = save(splash, folder, QStringLiteral("splash")) && ok;
+    splash.close();
+    AboutDialog about(&window);
+    about.show();
+    settle();
+    ok = save(about, folder, QStringLiteral("about")) && ok;
+    about.close();
+    window.close();
+    return ok ? 0 : 1;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int measureScreen(MainWindow& window, const std::string& document, double startedMsAgo) {
+    const Clock::time_point start =
+        Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(startedMsAgo));
+    window.resize(1280, 860);
+    window.show();
+    if (!window.ReadDocument(document)) {
+        std::cerr << "kvxreader: " << document << " did not open\n";
+        return 1;
+    }
+    DocumentWindow* shown = window.documentWindows().front();
+    PageView* view = shown->pageView();
+    bool painted = false;
+    QObject::connect(view, &PageView::pagePainted, view, [&painted]() { painted = true; });
+    QApplication::processEvents();
+    if (!painted)
+        view->repaint();
+    const double firstPage = millisecondsSince(start);
+
+    // Zoom steps in and out through 25 to 105 %: every step paints the
+    // page at a zoom not painted just before.
+    std::vector<double> zooms;
+    shown->document().setZoom(25);
+    view->setZoomPercent(25);
+    for (int i = 0; i < 16; ++i) {
+        const Clock::time_point step = Clock::now();
+        if (i < 8)
+            shown->zoomIn();
+        else
+            shown->zoomOut();
+        view->repaint();
+        zooms.push_back(millisecondsSince(step));
+    }
+    // Every page once, so that each has laid itself out, then switches.
+    for (int i = 0; i < shown->tabs()->count(); ++i) {
+        shown->tabs()->setCurrentIndex(i);
+        view->repaint();
+    }
+    std::vector<double> switches;
+    for (int i = 0; i < 21 && shown->tabs()->count() > 1; ++i) {
+        const Clock::time_point step = Clock::now();
+        shown->tabs()->setCurrentIndex(i % shown->tabs()->count());
+        view->repaint();
+        switches.push_back(millisecondsSince(step));
+    }
+    std::printf("first_page_ms=%.1f zoom_ms=%.2f switch_ms=%.2f\n", firstPage, median(zooms), median(switches));
+    window.close();
+    return 0;
+}
+
+} // namespace kvx::app

@@ -1,0 +1,397 @@
+#include "app/DocumentWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/PageDialogs.h"
+#include "app/PageView.h"
+
+#include "documents/Sheets.h"
+#include "headers/TIntestazione.h"
+#include "reports/TWPReport.h"
+
+#include "DesktopTestSupport.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace kvx::app {
+namespace {
+
+using documents::TPAGEKIND;
+
+// A main window showing the example document: a graph page "Curve", then a
+// report page "Tabella" of several report pages.
+class DocumentWindowTest : public testing::DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        m_main = std::make_unique<MainWindow>(programPath(), "");
+        m_main->resize(1200, 900);
+        m_main->show();
+        m_main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        ASSERT_TRUE(m_main->ReadDocument(writeExampleDocument()));
+        m_window = m_main->documentWindows().front();
+    }
+    void TearDown() override {
+        m_main.reset();
+        DesktopTest::TearDown();
+    }
+
+    DocumentWindow& window() { return *m_window; }
+    application::Document& document() { return m_window->document(); }
+    QAction* command(const char* italian) {
+        QAction* found = m_window->action(italian);
+        EXPECT_NE(found, nullptr) << italian;
+        return found;
+    }
+
+    // Answers the next modal dialog: change, then OK.
+    template <class Dialog>
+    static void confirmNext(std::function<void(Dialog&)> change) {
+        QTimer::singleShot(0, [change]() {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            change(*dialog);
+            dialog->accept();
+        });
+    }
+
+    static int pdfPageCount(const std::string& path) {
+        const std::string text = readText(path);
+        return static_cast<int>(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+                                    .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    }
+
+    std::unique_ptr<MainWindow> m_main;
+    DocumentWindow* m_window = nullptr;
+};
+
+TEST_F(DocumentWindowTest, MenusMergeAndCommandsCarryTheirHintsAndShortcuts) {
+    std::vector<QString> titles;
+    for (QAction* menu : m_main->menuBar()->actions())
+        titles.push_back(menu->text());
+    EXPECT_EQ(titles, (std::vector<QString>{"&File", "&Documento", "&Impostazioni", "&Pagina", "&Modifica",
+                                            "&Strumenti", "&Finestre", "&?"}));
+    struct Case {
+        const char* caption;
+        const char* hint;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {"&Carica Progetto...", "Carica Configurazione", {}},
+        {"Sal&va Progetto...", "Salva Configurazione", {}},
+        {"Visualizza &Matrice dati....", "Visualizza Valori", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"Salva &Documento...", "Salva documento", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"&Inserisci Pagina...", "Nuova pagina", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"E&limina Pagina", "Elimina pagina", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"&Zoom alla pagina", "Adatta a piena pagina", {}},
+        {"Zoom &orizzontale", "Adatta orizzontalmente", {}},
+        {"Zoom &Verticale", "Adatta verticalmente", {}},
+        {"Salva immagin&e...", "Salva immagine", {}},
+        {"&Margini pagina...", "Margini pagina", {}},
+        {"Proprietà &Grafico...", "Proprietà Grafico", QKeySequence(Qt::Key_F5)},
+        {"&Sezioni e Assi...", "Definisci N. sezioni ed assi", QKeySequence(Qt::Key_F6)},
+        {"Tipizzazioni...", "Definisci tipizzazioni", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction* action = command(c.caption);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(action->shortcut(), c.shortcut);
+        EXPECT_EQ(window().action(c.hint), action);
+    }
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"&Proprietà Report...", QKeySequence(Qt::Key_F7)},
+        {"Proprietà &Intestazione...", QKeySequence(Qt::Key_F8)},
+        {"Proprietà Piè P&agina...", QKeySequence(Qt::Key_F9)},
+        {"Seleziona tutti gli assi...", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"Proprietà asse...", QKeySequence(Qt::CTRL | Qt::Key_W)},
+    };
+    for (const auto& [caption, shortcut] : shortcuts) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(command(caption)->shortcut(), shortcut);
+    }
+    for (const char* hint : {"Zoom in avanti", "Zoom in dietro", "Stampa", "Valori", "Proprietà Report"})
+        EXPECT_EQ(command(hint)->toolTip(), QString::fromUtf8(hint));
+    EXPECT_FALSE(command("Verifica HASH")->isVisible());
+    QComboBox* zoom = window().zoomList();
+    ASSERT_EQ(zoom->count(), 6);
+    EXPECT_EQ(zoom->itemText(0), QStringLiteral("25 %"));
+    EXPECT_EQ(zoom->itemText(5), QStringLiteral("200 %"));
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("25 %"));
+    EXPECT_EQ(window().tabs()->count(), 2);
+    EXPECT_EQ(window().tabs()->tabText(0), QStringLiteral("Curve"));
+
+    // Switching the language renames the merged menus and the hints.
+    LanguageNotifier::instance().switchTo(2);
+    EXPECT_EQ(command("Salva &Documento...")->text(), QStringLiteral("Save &Document..."));
+    EXPECT_EQ(command("Zoom in avanti")->toolTip(), QStringLiteral("Zoom in"));
+    LanguageNotifier::instance().switchTo(1);
+}
+
+TEST_F(DocumentWindowTest, CommandsFollowThePageKind) {
+    ASSERT_EQ(document().currentPage()->PAGEKIND, TPAGEKIND::PK_GRAPHIC);
+    EXPECT_TRUE(command("&Apri Grafico...")->isVisible());
+    EXPECT_TRUE(command("&Apri Grafico...")->isEnabled());
+    EXPECT_TRUE(command("Valori")->isVisible());
+    EXPECT_FALSE(command("&Proprietà Report...")->isVisible());
+    EXPECT_FALSE(command("Proprietà Report")->isEnabled());
+    EXPECT_FALSE(window().reportNavigator()->isVisible());
+
+    window().tabs()->setCurrentIndex(1);
+    ASSERT_EQ(document().currentPage()->PAGEKIND, TPAGEKIND::PK_REPORT);
+    EXPECT_FALSE(command("&Apri Grafico...")->isVisible());
+    EXPECT_FALSE(command("Proprietà asse...")->isVisible());
+    EXPECT_FALSE(command("Tipizzazioni...")->isEnabled());
+    EXPECT_TRUE(window().reportNavigator()->isVisible());
+    const int count = document().currentPage()->Report()->ReportPageCount();
+    ASSERT_GT(count, 1);
+    EXPECT_EQ(window().reportPanel()->text(), QStringLiteral("Pagina: 1/%1").arg(count));
+
+    // The navigator shows another report page; a number beyond the last is refused.
+    window().reportPageBox()->setValue(2);
+    EXPECT_EQ(document().currentPage()->Report()->CurrentPage, 1);
+    EXPECT_EQ(window().reportPanel()->text(), QStringLiteral("Pagina: 2/%1").arg(count));
+    window().reportPageBox()->setValue(1);
+    window().reportPageBox()->setFocus();
+    window().reportPageBox()->selectAll();
+    QTest::keyClicks(window().reportPageBox(), QString::number(count + 1));
+    QTest::keyClick(window().reportPageBox(), Qt::Key_Return);
+    EXPECT_EQ(document().currentPage()->Report()->CurrentPage, 0);
+}
+
+TEST_F(DocumentWindowTest, ZoomStepsAndTheZoomList) {
+    struct Case {
+        std::uint32_t zoom;
+        const char* command;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {195, "Zoom in avanti", 200}, {200, "Zoom in avanti", 200}, {100, "Zoom in avanti", 110},
+        {35, "Zoom in dietro", 25},   {40, "Zoom in dietro", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << " from " << c.zoom);
+        document().setZoom(c.zoom);
+        command(c.command)->trigger();
+        EXPECT_EQ(document().zoom(), c.expected);
+        EXPECT_EQ(window().pageView()->zoomPercent(), c.expected);
+    }
+    window().zoomList()->setCurrentIndex(3);
+    emit window().zoomList()->activated(3);
+    EXPECT_EQ(document().zoom(), 100u);
+    EXPECT_TRUE(window().pageView()->hasFocus() || !window().isActiveWindow());
+}
+
+TEST_F(DocumentWindowTest, FitsPutThePageInsideTheView) {
+    PageView* view = window().pageView();
+    const QSize client = view->clientSize();
+    // The zoom is a whole percent, rounded: the page may pass the room by
+    // half a percent of zoom.
+    const auto slack = [&](int room) { return room / (2.0 * document().zoom()) + 1; };
+    command("Zoom &orizzontale")->trigger();
+    const int room = client.width() - view->verticalScrollBarWidth() - 2;
+    EXPECT_NEAR(view->pageSizePixels().width(), room, slack(room));
+    command("Zoom &Verticale")->trigger();
+    const int height = client.height() - view->horizontalScrollBarHeight() - 2;
+    EXPECT_NEAR(view->pageSizePixels().height(), height, slack(height));
+    command("&Zoom alla pagina")->trigger();
+    EXPECT_LE(view->pageSizePixels().width(), room + slack(room));
+    EXPECT_LE(view->pageSizePixels().height(), height + slack(height));
+    // Centred when narrower than the view, 10 pixels from the top.
+    const QPoint origin = view->pageOrigin();
+    EXPECT_EQ(origin.y(), 10);
+    EXPECT_NEAR(origin.x(), (view->viewport()->width() - view->pageSizePixels().width()) / 2, 1);
+}
+
+TEST_F(DocumentWindowTest, NewPageRenameAndDelete) {
+    confirmNext<NewPageDialog>([](NewPageDialog& dialog) {
+        EXPECT_EQ(dialog.name(), QStringLiteral("Pagina 3"));
+        EXPECT_TRUE(dialog.kindGroup()->isVisibleTo(&dialog));
+        dialog.kinds()->button(1)->setChecked(true);
+    });
+    command("&Inserisci Pagina...")->trigger();
+    ASSERT_EQ(document().pageCount(), 3);
+    EXPECT_EQ(window().tabs()->count(), 3);
+    EXPECT_EQ(window().tabs()->currentIndex(), 2);
+    EXPECT_EQ(document().currentPage()->PAGEKIND, TPAGEKIND::PK_REPORT);
+    EXPECT_TRUE(window().reportNavigator()->isVisible());
+
+    // Renamed to nothing: an empty tab.
+    confirmNext<NewPageDialog>([](NewPageDialog& dialog) {
+        EXPECT_FALSE(dialog.kindGroup()->isVisibleTo(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rinomina Documento"));
+        dialog.nameBox()->clear();
+    });
+    window().renamePage(2);
+    EXPECT_EQ(window().tabs()->tabText(2), QString());
+    EXPECT_EQ(document().pages().PageAt(2)->pagename, "");
+
+    m_messages.answer = false;
+    command("E&limina Pagina")->trigger();
+    EXPECT_EQ(document().pageCount(), 3);
+    m_messages.answer = true;
+    command("E&limina Pagina")->trigger();
+    command("E&limina Pagina")->trigger();
+    EXPECT_EQ(document().pageCount(), 1);
+    EXPECT_EQ(window().tabs()->count(), 1);
+    EXPECT_EQ(window().tabs()->currentIndex(), 0);
+    m_messages.shown.clear();
+    command("E&limina Pagina")->trigger();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0], QStringLiteral("Un documento deve contenere almeno una pagina!"));
+    EXPECT_EQ(document().pageCount(), 1);
+}
+
+TEST_F(DocumentWindowTest, MarginsDialogGoesToThePageOrToEveryPage) {
+    confirmNext<MarginsDialog>([](MarginsDialog& dialog) {
+        EXPECT_EQ(dialog.box(0)->maximum(), 500);
+        dialog.box(0)->setValue(20);  // top
+        dialog.box(1)->setValue(15);  // left
+    });
+    command("&Margini pagina...")->trigger();
+    EXPECT_EQ(document().pages().PageAt(0)->MarginsMm, (documents::PageMargins{15, 20, 10, 10}));
+    EXPECT_EQ(document().pages().PageAt(1)->MarginsMm, (documents::PageMargins{10, 10, 10, 10}));
+    confirmNext<MarginsDialog>([](MarginsDialog& dialog) { dialog.box(3)->setValue(30); });
+    command("Ma&rgini documento...")->trigger();
+    EXPECT_EQ(document().pages().PageAt(1)->MarginsMm, (documents::PageMargins{15, 20, 10, 30}));
+}
+
+TEST_F(DocumentWindowTest, PrintsPageRangesAndSplitsDocumentJobsByOrientation) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    window().tabs()->setCurrentIndex(1);
+    const int count = document().currentPage()->Report()->ReportPageCount();
+    struct Case {
+        application::PrintRange range;
+        int from;
+        int to;
+        int pages;
+    };
+    const Case cases[] = {
+        {application::PrintRange::Selection, 1, 1, 1},
+        {application::PrintRange::PageNumbers, 2, 4, 3},
+        {application::PrintRange::All, 1, 1, count},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        const std::string out = pathOf("page-" + std::to_string(c.pages) + ".pdf");
+        printer.setOutputFileName(fromPath(out));
+        ASSERT_TRUE(window().printCurrentPage(printer, c.range, c.from, c.to));
+        EXPECT_EQ(pdfPageCount(out), c.pages);
+    }
+
+    // The graph page is landscape, the report portrait: two jobs, two files.
+    ASSERT_NE(document().pages().PageAt(0)->printerorientation, document().pages().PageAt(1)->printerorientation);
+    printer.setOutputFileName(fromPath(pathOf("document.pdf")));
+    ASSERT_TRUE(window().PrintDocument(printer, 0, 0));
+    EXPECT_EQ(pdfPageCount(pathOf("document.pdf")), 1);
+    EXPECT_EQ(pdfPageCount(pathOf("document-2.pdf")), count);
+    EXPECT_FALSE(window().progressStrip()->isVisible());
+    // The shown page is still the report page.
+    EXPECT_EQ(window().tabs()->currentIndex(), 1);
+}
+
+TEST_F(DocumentWindowTest, SavesTheDocumentAndAnImageOfThePage) {
+    ASSERT_TRUE(window().saveDocumentAs(pathOf("saved.KVX")));
+    EXPECT_TRUE(m_main->ReadDocument(pathOf("saved.KVX")));
+    EXPECT_EQ(m_main->documentWindows().size(), 2u);
+
+    const std::string image = documents::ImageFileName(pathOf("picture"));
+    EXPECT_EQ(image, pathOf("picture.WMF"));
+    ASSERT_TRUE(window().saveImage(image));
+    const std::string bytes = readText(image);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(40, 4), " EMF");
+
+    // A folder that cannot take the file: the message, nothing else lost.
+    EXPECT_FALSE(window().saveDocumentAs(pathOf("absent-folder/x.KVX")));
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_TRUE(m_messages.shown[0].startsWith(QStringLiteral("Impossibile salvare il file: ")));
+}
+
+TEST_F(DocumentWindowTest, VerifyHashComparesWithTheFirstDigest) {
+    QAction* hash = command("Verifica HASH");
+    hash->trigger();
+    EXPECT_TRUE(m_messages.shown.empty());
+    hash->trigger();
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown.back(), QStringLiteral("Uguale!"));
+    document().renamePage(0, "Altro nome");
+    hash->trigger();
+    EXPECT_EQ(m_messages.shown.back(), QStringLiteral("Modificato!"));
+}
+
+TEST_F(DocumentWindowTest, WheelTakesTheFocusFirstThenScrolls) {
+    PageView* view = window().pageView();
+    document().setZoom(200);
+    view->setZoomPercent(200);
+    window().zoomList()->setFocus();
+    const QPointF at(50, 50);
+    QWheelEvent down(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    view->setFocus();
+    QApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->singleStep());
+    QWheelEvent sideways(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                         Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &sideways);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), view->horizontalScrollBar()->singleStep());
+}
+
+} // namespace
+} // namespace kvx::app
+
+namespace kvx::app {
+namespace {
+
+class BorderDragTest : public DocumentWindowTest {};
+
+TEST_F(BorderDragTest, DraggingTheHeaderBorderKeepsHeaderAndFooterWithinTheirLimits) {
+    documents::TWPPage& page = *document().currentPage();
+    ASSERT_TRUE(page.Header().enabled());
+    ASSERT_TRUE(page.Footer().enabled());
+    PageView* view = window().pageView();
+    QWidget* surface = view->viewport();
+    const int x = view->pageOrigin().x() + view->pageSizePixels().width() / 2;
+    const int headerBottom = view->viewportYOfDots(page.Header().PageRect.bottom);
+    QTest::mouseMove(surface, QPoint(x, headerBottom));
+    ASSERT_EQ(view->dragKind(), DragKind::Header);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, headerBottom));
+    QTest::mouseMove(surface, QPoint(x, surface->height() - 5));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, surface->height() - 5));
+    // Far down: the header takes what the footer leaves below 80 %.
+    EXPECT_EQ(page.AltezzaIntestazione, 80 - page.Altezzapiepagina);
+    EXPECT_GT(page.Header().PageRect.bottom - page.Header().PageRect.top, 0);
+
+    const int newBottom = view->viewportYOfDots(page.Header().PageRect.bottom);
+    QTest::mouseMove(surface, QPoint(x, newBottom));
+    ASSERT_EQ(view->dragKind(), DragKind::Header);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, newBottom));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(x, 0));
+    // Above the header's top: the least height.
+    EXPECT_EQ(page.AltezzaIntestazione, 5);
+}
+
+} // namespace
+} // namespace kvx::app
