@@ -4,8 +4,12 @@
 #include "app/DocumentWindow.h"
 #include "app/Messages.h"
 #include "app/PrinterSetupDialog.h"
+#include "app/ProjectSelectionDialog.h"
+#include "app/tools/ToolCommands.h"
+#include "app/tools/ToolFolders.h"
 #include "app/SettingsDialog.h"
 
+#include "documents/DocumentBuilder.h"
 #include "render/PrinterCatalog.h"
 #include "shell/CommandLine.h"
 #include "shell/FileAssociation.h"
@@ -18,6 +22,7 @@
 #include "shell/SettingsRecord.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -102,8 +107,9 @@ void MainWindow::buildMenus() {
     QMenu* file = addMenu("&File");
     connect(addCommand(file, "Apri &Documento...", Qt::Key_F2), &QAction::triggered, this,
             &MainWindow::OpenDocumentCommand);
-    // The test selection dialog and the test file editor come with their own windows.
-    addCommand(file, "&Apri Prove...", Qt::Key_F4)->setEnabled(false);
+    connect(addCommand(file, "&Apri Prove...", Qt::Key_F4), &QAction::triggered, this,
+            &MainWindow::openTestsCommand);
+    // The test file editor comes with its own window.
     addCommand(file, "&Edit prova...", Qt::Key_F3)->setEnabled(false);
     connect(addCommand(file, "I&mpostazioni..."), &QAction::triggered, this, &MainWindow::settingsCommand);
     connect(addCommand(file, "&Imposta Pagina di Stampa..."), &QAction::triggered, this,
@@ -128,10 +134,15 @@ void MainWindow::buildMenus() {
 
     QMenu* tools = addMenu("&Strumenti");
     m_toolsMenuAction = tools->menuAction();
-    // The normalizer, the converter and the loading models are tools of their own.
-    addCommand(tools, "&Normalizza prova...")->setEnabled(false);
-    addCommand(tools, "Converti prove...")->setEnabled(false);
-    addCommand(tools, "&Modello di caricamento")->setVisible(false);
+    connect(addCommand(tools, "&Normalizza prova..."), &QAction::triggered, this, [this]() {
+        NormalizeTestCommand(this, ToolFolders::OfThisInstall(), m_application->loadingSettings());
+    });
+    connect(addCommand(tools, "Converti prove..."), &QAction::triggered, this, [this]() {
+        ConvertTestsCommand(this, ToolFolders::OfThisInstall(), m_application->loadingSettings());
+    });
+    QAction* model = addCommand(tools, "&Modello di caricamento");
+    model->setVisible(false);
+    connect(model, &QAction::triggered, this, [this]() { LoadingModelCommand(this, ToolFolders::OfThisInstall()); });
     addCommand(tools, "Ricerca prove...")->setVisible(false);
     addCommand(tools, "Crea file di mappatura...")->setVisible(false);
 
@@ -257,6 +268,37 @@ void MainWindow::OpenDocumentCommand() {
     shell::WriteRememberedPath(shell::kLastDocPathKey, std::filesystem::path(path).parent_path().string());
     AddRecent(path);
     ReadDocument(path);
+}
+
+void MainWindow::openTestsCommand() {
+    const std::vector<std::string> tests = SelectTestsCommand(this, ToolFolders::OfThisInstall());
+    if (!tests.empty())
+        OpenTests(tests, {});
+}
+
+bool MainWindow::OpenTests(const std::vector<std::string>& tests, const std::string& projectPath) {
+    std::string project;
+    std::error_code error;
+    if (!projectPath.empty() && std::filesystem::is_regular_file(projectPath, error)) {
+        project = projectPath;
+    } else if (const std::vector<std::string> projects = m_application->listProjects(); !projects.empty()) {
+        ProjectSelectionDialog dialog(projects, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (const std::string chosen = dialog.chosenProject(); !chosen.empty())
+            project = m_application->projectsFolder() + "/" + chosen;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    application::BuildResult built = m_application->buildDocument(tests, project);
+    QApplication::restoreOverrideCursor();
+    std::string caption;
+    for (const std::string& test : tests) {
+        AddRecent(test);
+        caption += documents::FileNameOf(test);
+    }
+    built.document->model().Caption = caption;
+    addDocumentWindow(std::make_unique<DocumentWindow>(*m_application, std::move(built.document)));
+    return true;
 }
 
 bool MainWindow::ReadDocument(const std::string& path) {

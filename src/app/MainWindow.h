@@ -61,12 +61,18 @@ public:
     // opened (not accepted or unreadable).
     bool ReadDocument(const std::string& path);
     void AddRecent(const std::string& path);
+    // Builds a document from tests in a new document window: with the project
+    // when it names a file, else the one chosen in "Seleziona Configurazione"
+    // (none when the install has no project, or with "Nuova"). Cancel opens
+    // nothing; false then.
+    bool OpenTests(const std::vector<std::string>& tests, const std::string& projectPath);
     // Choosing recent entry k (from 0).
     void openRecent(std::size_t index);
     void bringToFront();
 
     // The menus' commands, callable from tests.
     void OpenDocumentCommand();
+    void openTestsCommand();
     void settingsCommand();
     void printerSetupCommand();
     void aboutCommand();

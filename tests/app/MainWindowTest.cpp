@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/DocumentWindow.h"
+#include "app/ProjectSelectionDialog.h"
 #include "app/SettingsDialog.h"
 #include "app/UiText.h"
 
@@ -14,6 +15,7 @@
 #include "DesktopTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
 #include <QCheckBox>
@@ -191,6 +193,54 @@ TEST_F(MainWindowTest, DamagedDocumentsAndFoldersOpenNothingAndKeepTheWindowsOpe
     window.ReadDocument(pathOf("truncated.KVX"));
     EXPECT_GE(window.documentWindows().size(), 1u);
     EXPECT_EQ(window.documentWindows().front()->windowTitle(), QStringLiteral("pompa.KVX"));
+}
+
+// Answers the next modal project selection dialog: the entry at row (-1:
+// "Nuova"), or Cancel.
+void answerProjectSelection(int row, bool cancel) {
+    QTimer::singleShot(0, [row, cancel]() {
+        auto* dialog = qobject_cast<ProjectSelectionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Seleziona Configurazione"));
+        if (cancel) {
+            dialog->reject();
+            return;
+        }
+        if (row >= 0)
+            dialog->list()->setCurrentRow(row);
+        else
+            dialog->list()->clearSelection();
+        dialog->accept();
+    });
+}
+
+TEST_F(MainWindowTest, OpenTestsAsksForAProjectOnlyWhenTheInstallHasSome) {
+    MainWindow window(programPath(), "");
+    window.show();
+    const std::string test = std::string(KVX_EXAMPLES) + "/prova1.txt";
+    window.application().overrideLoading({1, 0});
+
+    // No project in the install: no dialog, the document gets the first look.
+    ASSERT_TRUE(window.OpenTests({test}, ""));
+    ASSERT_EQ(window.documentWindows().size(), 1u);
+    EXPECT_EQ(window.documentWindows().back()->document().pageCount(), 1);
+    EXPECT_EQ(window.recentFiles().front(), test);
+
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/pompa-due-pagine.CPF",
+                               pathOf("inst/Configurazioni/pompa-due-pagine.CPF"));
+    answerProjectSelection(0, false);
+    ASSERT_TRUE(window.OpenTests({test}, ""));
+    EXPECT_EQ(window.documentWindows().back()->document().pageCount(), 2);
+    answerProjectSelection(-1, false);  // "Nuova": no project
+    ASSERT_TRUE(window.OpenTests({test}, ""));
+    EXPECT_EQ(window.documentWindows().back()->document().pageCount(), 1);
+    answerProjectSelection(0, true);
+    EXPECT_FALSE(window.OpenTests({test}, ""));
+    EXPECT_EQ(window.documentWindows().size(), 3u);
+
+    // A project named by path needs no dialog.
+    ASSERT_TRUE(window.OpenTests({test}, std::string(KVX_EXAMPLES) + "/pompa-due-pagine.CPF"));
+    EXPECT_EQ(window.documentWindows().back()->document().pageCount(), 2);
 }
 
 TEST_F(MainWindowTest, CreationWritesTheFileAssociation) {
