@@ -9,6 +9,7 @@
 #include "base/FileHelpers.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"
+#include "shell/MainWindowRules.h"
 #include "shell/RecentFiles.h"
 #include "shell/ShellStartUp.h"
 #include "shell/TraceLog.h"
@@ -183,10 +184,7 @@ std::vector<std::string> Application::listProjects() const {
 }
 
 void Application::addRecentFile(const std::string& path) {
-    m_recentFiles.erase(std::remove(m_recentFiles.begin(), m_recentFiles.end(), path), m_recentFiles.end());
-    m_recentFiles.insert(m_recentFiles.begin(), path);
-    if (m_recentFiles.size() > shell::kMaxRecentFiles)
-        m_recentFiles.resize(shell::kMaxRecentFiles);
+    shell::AddRecent(m_recentFiles, path);
 }
 
 bool Application::saveRecentFiles() const {

@@ -122,7 +122,8 @@ public:
     // The bare names of the projects ("*.CPF") in the projects folder.
     std::vector<std::string> listProjects() const;
 
-    // The recent-files list, most recent first, at most 10.
+    // The recent-files list, most recent first, at most 10; a path already
+    // listed (letter case ignored) keeps its place.
     const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
     void addRecentFile(const std::string& path);
     bool saveRecentFiles() const;

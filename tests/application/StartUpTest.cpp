@@ -110,10 +110,10 @@ TEST_F(ApplicationStartUp, RecentFilesKeepTenWithoutRepeats) {
     Application app(StartOptions{programPath(), {}});
     for (int i = 0; i < 12; ++i)
         app.addRecentFile("/data/t" + std::to_string(i) + ".KVX");
-    app.addRecentFile("/data/t5.KVX");
+    app.addRecentFile("/data/T5.kvx");  // listed already: keeps its place
     ASSERT_EQ(app.recentFiles().size(), 10u);
-    EXPECT_EQ(app.recentFiles()[0], "/data/t5.KVX");
-    EXPECT_EQ(app.recentFiles()[1], "/data/t11.KVX");
+    EXPECT_EQ(app.recentFiles()[0], "/data/t11.KVX");
+    EXPECT_EQ(app.recentFiles()[6], "/data/t5.KVX");
     EXPECT_EQ(std::count(app.recentFiles().begin(), app.recentFiles().end(), "/data/t5.KVX"), 1);
     ASSERT_TRUE(app.saveRecentFiles());
     Application again(StartOptions{programPath(), {}});
