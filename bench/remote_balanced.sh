@@ -20,7 +20,6 @@ cd "$(dirname "$0")/.."
 duration="${DURATION:-60}"
 clients="${CLIENTS:-16}"
 rows="${ROWS:-10000}"
-pages="${PAGES:-2}"
 python=/usr/bin/python3
 
 if ! command -v haproxy >/dev/null; then
@@ -56,6 +55,11 @@ mkdir -p "$shared/Configurazioni" "$shared/tests" "$shared/out"
 cp examples/pompa-due-pagine.CPF "$shared/Configurazioni/"
 test="$shared/tests/prova.txt"
 "$python" bench/generate_testfile.py "$test" "$rows"
+# The page count every PDF must have: the same document rendered by the
+# command line (the report page gives a sheet per report page, so a 10,000-row
+# test makes far more sheets than the document's two pages).
+"$kvx" render "$test" --project "$shared/Configurazioni/pompa-due-pagine.CPF" -o "$work"/reference.pdf --header-row auto >/dev/null
+pages=$(pdfinfo "$work"/reference.pdf | sed -n 's/^Pages: *//p')
 
 ports=()
 server_pids=()

@@ -245,7 +245,8 @@ def main():
         f.write("".join(p + "\n" for p in stats.kept_pdfs))
     print(f"rps={stats.requests / elapsed:.1f} pdf_p50_ms={percentile(stats.pdf_ms, 0.50):.0f} "
           f"pdf_p99_ms={percentile(stats.pdf_ms, 0.99):.0f} errors={len(stats.errors)} "
-          f"rss_growth_mb={growth_mb:.1f} requests={stats.requests} pdfs={len(stats.pdf_ms)}")
+          f"rss_growth_mb={growth_mb:.1f} requests={stats.requests} pdfs={len(stats.pdf_ms)} "
+          f"solo_pdf_ms={percentile(warm.pdf_ms, 0.5):.0f}")
 
 
 if __name__ == "__main__":

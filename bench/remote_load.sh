@@ -3,7 +3,7 @@
 # of "CFG", "KVX" and direct "PDF" requests for DURATION seconds (default 60),
 # first to one `kvxreader serve` on a loopback port, then through haproxy to
 # two instances (bench/remote_balanced.sh). The test is a generated
-# 10,000-row file, the project examples/pompa-due-pagine.CPF (two pages).
+# 10,000-row file, the project examples/pompa-due-pagine.CPF (a graph page and a report page).
 # The last line sums it up:
 #   RESULT rps=.. pdf_p50_ms=.. pdf_p99_ms=.. errors=.. rss_growth_mb=.. balanced_rps=..
 # (pdf latency is from request to a complete output file; errors counts wrong
@@ -38,7 +38,11 @@ mkdir -p "$install/Configurazioni" "$install/bin" "$work/tests" "$work/tmp"
 cp examples/pompa-due-pagine.CPF "$install/Configurazioni/"
 test="$work/tests/prova.txt"
 "$python" bench/generate_testfile.py "$test" "$rows"
-pages="${PAGES:-2}"   # the project lays out two pages
+# The page count every PDF must have: the same document rendered by the
+# command line (the report page gives a sheet per report page, so a 10,000-row
+# test makes far more sheets than the document's two pages).
+"$kvx" render "$test" --project "$install/Configurazioni/pompa-due-pagine.CPF" -o "$work"/reference.pdf --header-row auto >/dev/null
+pages=$(pdfinfo "$work"/reference.pdf | sed -n 's/^Pages: *//p')
 
 # Starts a server and prints its port once it says "serving on port N".
 start_server() {   # install-root tmpdir log -> sets server, port
