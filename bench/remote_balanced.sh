@@ -75,7 +75,7 @@ for n in 1 2; do
     server_pids+=(--pid $!)
     port=""
     for _ in $(seq 100); do
-        port=$(sed -n 's/^serving on port \([0-9]*\).*/\1/p' "$root/serve.log" | head -1)
+        port=$(sed -n 's/^serving on port \([0-9]*\).*/\1/p' "$root/serve.log" 2>/dev/null | head -1 || true)
         [ -n "$port" ] && break
         sleep 0.1
     done

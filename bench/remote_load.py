@@ -204,11 +204,13 @@ def main():
                          b"".join(n.encode() + STX for n in projects) + END)
 
     stats = Stats()
-    # One warm-up request of each kind, so that the memory baseline is taken
-    # after the first-use allocations.
+    # Warm-up requests of each kind, so that the memory baseline is taken
+    # after the first-use allocations; one connection per server, so that a
+    # round-robin balancer warms every instance.
     warm = Stats()
-    client(99, argparse.Namespace(**{**vars(args), "keep": 0, "label": "warm"}), expected_cfg, warm,
-           time.monotonic() + 1.5)
+    for w in range(max(1, len(args.pid))):
+        client(90 + w, argparse.Namespace(**{**vars(args), "keep": 0, "label": "warm"}), expected_cfg, warm,
+               time.monotonic() + 1.5)
     if warm.errors:
         stats.errors.extend(warm.errors)
     start_rss = {pid: rss_kb(pid, "VmRSS") for pid in args.pid}

@@ -50,7 +50,7 @@ start_server() {   # install-root tmpdir log -> sets server, port
     TMPDIR="$tmp" XDG_CACHE_HOME="$tmp" "$kvx" serve --port 0 --loopback-only --install-root "$root" --header-row auto >"$log" 2>&1 &
     server=$!
     for _ in $(seq 100); do
-        port=$(sed -n 's/^serving on port \([0-9]*\).*/\1/p' "$log" | head -1)
+        port=$(sed -n 's/^serving on port \([0-9]*\).*/\1/p' "$log" 2>/dev/null | head -1 || true)
         [ -n "$port" ] && return 0
         sleep 0.1
     done
