@@ -448,9 +448,9 @@ base::Result<void> MainWindow::printTestRemotely(const std::string& testPath, co
     DocumentWindow* window = documentWindows().back();
     const bool printed = window->printAllPages();
     if (m_application->settings().CloseDocument) {
-        // Freed without asking to save: the document was built for printing.
+        // Closed as "&Chiudi" closes it: the frame deletes itself.
         if (QWidget* child = window->parentWidget())
-            child->deleteLater();
+            child->close();
     }
     if (!printed)
         return base::Error{"the document is not printed", 0};

@@ -3,6 +3,10 @@
 #include "app/ProjectSelectionDialog.h"
 #include "app/SettingsDialog.h"
 
+#include "render/PrinterCatalog.h"
+#include "shell/InstallLayout.h"
+#include "shell/SettingsRecord.h"
+
 #include "DesktopTestSupport.h"
 #include "remote/SocketClient.h"
 
@@ -90,6 +94,15 @@ TEST_F(DesktopServerTest, SettingsStartTheServerWhoseJobsRunOnTheUserInterfaceTh
     ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().size() == 1; }));
     EXPECT_EQ(window.documentWindows().front()->document().pageCount(), 2);
     chooser.stop();
+
+    // "PRN" with a project: every page on the selected printer (the built-in
+    // PDF printer writes KVX.pdf in the install), then the window is freed.
+    window.application().selectPrinter(*render::findPrinter(pageframework::kBuiltInPdfPrinterName));
+    shell::settingsRecord().CloseDocument = true;
+    const std::string printed = shell::InstallRoot() + "KVX.pdf";
+    ASSERT_TRUE(client.send("PRN" + kStx + test + kStx + project + kEtx));
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(printed) && window.documentWindows().size() == 1; }));
+    EXPECT_EQ(readText(printed).substr(0, 5), "%PDF-");
 
     // Turned off through the settings: the port closes.
     confirmServerSettings(false, "0");
