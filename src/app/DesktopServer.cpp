@@ -25,7 +25,7 @@ namespace kvx::app {
 class UiThreadHost : public remote::RemoteHost {
 public:
     explicit UiThreadHost(MainWindow& window)
-        : m_window(window), m_jobsHost(window.application(), std::cerr), m_gate(std::make_shared<Gate>()) {}
+        : m_window(window), m_jobsHost(window.application(), std::cerr, "kvxreader: "), m_gate(std::make_shared<Gate>()) {}
 
     // Gives up every call waiting for the user-interface thread.
     void close() {

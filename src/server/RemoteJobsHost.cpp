@@ -11,13 +11,14 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace kvx::server {
 
-RemoteJobsHost::RemoteJobsHost(application::Application& app, std::ostream& err)
+RemoteJobsHost::RemoteJobsHost(application::Application& app, std::ostream& err, std::string errPrefix)
     : m_app(app), m_projectsFolder(app.projectsFolder() + "/"), m_remotePrinter(app.settings().RemotePrinter),
-      m_remoteOutputFile(app.settings().RemoteOutputFile), m_err(err) {
+      m_remoteOutputFile(app.settings().RemoteOutputFile), m_err(err), m_errPrefix(std::move(errPrefix)) {
 }
 
 std::string RemoteJobsHost::projectsFolder() {
@@ -101,7 +102,7 @@ void RemoteJobsHost::trace(std::string_view tag, std::string_view value) {
     // writes the same entry, on the application's thread only).
     shell::TraceLog(tag, value);
     std::lock_guard lock(m_errMutex);
-    m_err << "serve: " << tag << value << std::endl;
+    m_err << m_errPrefix << tag << value << std::endl;
 }
 
 // The document of one test through a project, as a new document window

@@ -19,8 +19,8 @@ namespace kvx::server {
 // without a display can; the desktop program answers them with its windows.
 class RemoteJobsHost : public remote::RemoteHost {
 public:
-    // Trace entries are also written to err, each prefixed "serve: ".
-    RemoteJobsHost(application::Application& app, std::ostream& err);
+    // Trace entries are also written to err, each after errPrefix.
+    RemoteJobsHost(application::Application& app, std::ostream& err, std::string errPrefix = "serve: ");
 
     std::string projectsFolder() override;
     std::vector<std::string> listProjects() override;
@@ -52,6 +52,7 @@ private:
     const std::string m_remotePrinter;
     const std::string m_remoteOutputFile;
     std::ostream& m_err;
+    const std::string m_errPrefix;
     std::mutex m_errMutex;
     std::string m_lastTitle;
     unsigned m_printCount = 0;
