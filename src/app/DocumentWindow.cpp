@@ -836,6 +836,11 @@ bool DocumentWindow::PrintDocument(QPrinter& printer, int first, int last) {
     return true;
 }
 
+bool DocumentWindow::printAllPages() {
+    std::unique_ptr<QPrinter> printer = makePrinter();
+    return printer && PrintDocument(*printer, 0, 0);
+}
+
 void DocumentWindow::printDocumentCommand() {
     std::unique_ptr<QPrinter> printer = makePrinter();
     if (!printer)

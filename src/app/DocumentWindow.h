@@ -67,6 +67,9 @@ public:
     // document pages first..last (from 1; 0 for an open end).
     bool printCurrentPage(QPrinter& printer, application::PrintRange range, int from, int to);
     bool PrintDocument(QPrinter& printer, int first, int last);
+    // Prints every page on the selected printer without a dialog; false
+    // when the printer is not installed or nothing printed.
+    bool printAllPages();
     void printerSetupChanged();
     void newPageCommand();
     void deletePageCommand();

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
+#include "app/DesktopServer.h"
 #include "app/DocumentWindow.h"
 #include "app/Messages.h"
 #include "app/PrinterSetupDialog.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(const std::string& programPath, std::string commandLine, 
 }
 
 MainWindow::~MainWindow() {
+    stopServer();
     // Child windows closing from here on must not merge menus into a frame
     // that is going.
     disconnect(m_area, nullptr, this, nullptr);
@@ -396,11 +398,16 @@ void MainWindow::writeAssociation(bool force) {
 }
 
 void MainWindow::settingsCommand() {
+    // The server is stopped while the dialog is open and runs afterwards,
+    // whether the dialog was confirmed or not, when ServerActive is set.
+    stopServer();
     shell::SettingsRecord record = m_application->settings();
     const std::vector<std::string> printers = render::printerNames();
     SettingsDialog dialog(shell::settingsFormFrom(record, printers), printers, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
+        startServer();
         return;
+    }
     const shell::SettingsApplied applied = shell::applySettingsForm(dialog.form(), record);
     if (applied.invalidPort)
         showMessage(this, ui(shell::kInvalidPortMessage));
@@ -409,6 +416,45 @@ void MainWindow::settingsCommand() {
     m_application->saveSettings();
     if (applied.writeAssociation)
         writeAssociation(true);
+    startServer();
+}
+
+void MainWindow::startServer() {
+    stopServer();
+    const shell::SettingsRecord& settings = m_application->settings();
+    if (!settings.ServerActive)
+        return;
+    const std::int64_t stored = settings.ServerPort;
+    const std::int64_t port = stored < 0 ? -stored : stored;
+    auto server = std::make_unique<DesktopServer>(*this);
+    if (port > 65535 || !server->start(static_cast<std::uint16_t>(port))) {
+        showMessage(this, QStringLiteral("Server is not actived!"));
+        return;
+    }
+    m_server = std::move(server);
+}
+
+void MainWindow::stopServer() { m_server.reset(); }
+
+std::uint16_t MainWindow::serverPort() const { return m_server ? m_server->port() : 0; }
+
+base::Result<void> MainWindow::printTestRemotely(const std::string& testPath, const std::string& projectPath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(testPath, error))
+        return base::Error{"the test does not exist", 0};
+    bringToFront();
+    if (!OpenTests({testPath}, projectPath))
+        return base::Error{"the test is not opened", 0};
+    DocumentWindow* window = documentWindows().back();
+    const bool printed = window->printAllPages();
+    if (m_application->settings().CloseDocument) {
+        // Closed as "&Chiudi" closes it: the frame deletes itself.
+        if (QWidget* child = window->parentWidget())
+            child->close();
+    }
+    if (!printed)
+        return base::Error{"the document is not printed", 0};
+    return {};
 }
 
 void MainWindow::printerSetupCommand() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class QMenu;
 
 namespace kvx::app {
 
+class DesktopServer;
 class DocumentWindow;
 
 // The multiple-document frame of the program: the document windows as
@@ -66,6 +68,18 @@ public:
     // (none when the install has no project, or with "Nuova"). Cancel opens
     // nothing; false then.
     bool OpenTests(const std::vector<std::string>& tests, const std::string& projectPath);
+    // "PRN" of the remote server: opens the test through the project (or the
+    // one chosen when it names no file) in a new document window and prints
+    // every page on the selected printer; the window is closed afterwards
+    // when CloseDocument is set.
+    base::Result<void> printTestRemotely(const std::string& testPath, const std::string& projectPath);
+    // Starts the remote server when ServerActive is set, on the absolute
+    // value of ServerPort (0 takes a free port), after stopping the running
+    // one; shows "Server is not actived!" when it cannot start.
+    void startServer();
+    void stopServer();
+    // The port of the running server; 0 when it is not running.
+    std::uint16_t serverPort() const;
     // Choosing recent entry k (from 0).
     void openRecent(std::size_t index);
     void bringToFront();
@@ -109,6 +123,7 @@ private:
     std::string m_programPath;
     std::string m_commandLine;
     bool m_firstActivation = true;
+    std::unique_ptr<DesktopServer> m_server;
 };
 
 } // namespace kvx::app

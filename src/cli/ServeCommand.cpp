@@ -2,23 +2,16 @@
 #include "cli/CommonOptions.h"
 
 #include "application/Application.h"
-#include "documents/Sheets.h"
 
 #include "base/NumberText.h"
 #include "remote/CommandHandler.h"
 #include "remote/JobRunner.h"
 #include "remote/RemoteServer.h"
-#include "render/PrintQueue.h"
-#include "render/PrinterCatalog.h"
 #include "render/RenderSetup.h"
-#include "render/SheetWriter.h"
-#include "shell/FileHelpers.h"
-#include "shell/TraceLog.h"
+#include "server/RemoteJobsHost.h"
 
 #include <csignal>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <pthread.h>
 #include <system_error>
@@ -43,168 +36,6 @@ constexpr const char* kServeHelp =
     "  --max-connections N  connections served at once, more are closed (default 32)\n"
     "The first line printed is \"serving on port N\".\n"
     "\n";
-
-// The remote jobs of the headless program, run by the application layer on
-// the thread that runs the jobs (the main thread, which owns the
-// application and the drawing system). The connection threads use only what
-// was copied at start-up and the file system.
-class ServeHost : public remote::RemoteHost {
-public:
-    ServeHost(application::Application& app, std::ostream& err)
-        : m_app(app),
-          m_projectsFolder(app.projectsFolder() + "/"),
-          m_remotePrinter(app.settings().RemotePrinter),
-          m_remoteOutputFile(app.settings().RemoteOutputFile),
-          m_err(err) {}
-
-    std::string projectsFolder() override { return m_projectsFolder; }
-
-    std::vector<std::string> listProjects() override {
-        std::vector<std::string> names;
-        shell::ListFilesByMask(names, m_projectsFolder + "*.CPF");
-        return names;
-    }
-
-    bool fileExists(const std::string& path) override {
-        std::error_code error;
-        return std::filesystem::is_regular_file(path, error);
-    }
-
-    std::string remotePrinter() override { return m_remotePrinter; }
-    std::string remoteOutputFile() override { return m_remoteOutputFile; }
-    bool isDirectPdfPrinter(const std::string& name) override {
-        return name.empty() || name == pageframework::kBuiltInPdfPrinterName;
-    }
-
-    base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
-                                     const std::string& documentPath) override {
-        base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
-        if (!document)
-            return document.error();
-        return m_app.saveDocument(**document, documentPath, {testPath, projectPath});
-    }
-
-    base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
-                                const std::string& pdfPath) override {
-        return drawPdf(testPath, projectPath, pageframework::kBuiltInPdfPrinterName, pdfPath);
-    }
-
-    base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
-                                    const std::string& printerName, const std::string& jobTitle) override {
-        const std::string pdf = temporaryPdfPath();
-        base::Result<void> drawn = drawPdf(testPath, projectPath, printerName, pdf);
-        if (!drawn)
-            return drawn;
-        base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printerName, jobTitle);
-        std::error_code error;
-        std::filesystem::remove(pdf, error);
-        return sent;
-    }
-
-    base::Result<void> openTest(const std::string& testPath) override {
-        // Opening a document window needs the desktop program.
-        trace(shell::kTraceError, "OPN " + testPath + ": no display; the test is not opened");
-        return {};
-    }
-
-    base::Result<void> printTest(const std::string& testPath, const std::string& projectPath) override {
-        // Without a display no project can be chosen, so a request without
-        // an existing project prints nothing.
-        if (!fileExists(testPath))
-            return base::Error{"the test does not exist", 0};
-        if (projectPath.empty() || !fileExists(projectPath))
-            return base::Error{"no project given; choosing one needs the desktop program", 0};
-        const std::string printer = render::defaultPrinterName();
-        if (printer == pageframework::kBuiltInPdfPrinterName)
-            return base::Error{"no print queue to print on", 0};
-        const std::string pdf = temporaryPdfPath();
-        base::Result<void> drawn = drawPdf(testPath, projectPath, printer, pdf);
-        if (!drawn)
-            return drawn;
-        base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printer, m_lastTitle);
-        std::error_code error;
-        std::filesystem::remove(pdf, error);
-        return sent;
-    }
-
-    void trace(std::string_view tag, std::string_view value) override {
-        // The trace log takes entries from any thread (Application::trace
-        // writes the same entry, on the application's thread only).
-        shell::TraceLog(tag, value);
-        std::lock_guard lock(m_errMutex);
-        m_err << "serve: " << tag << value << std::endl;
-    }
-
-private:
-    // The document of one test through a project, as a new document window
-    // fills itself. A test that does not load is an error.
-    base::Result<std::unique_ptr<application::Document>> build(const std::string& testPath,
-                                                                const std::string& projectPath) {
-        application::BuildResult built = m_app.buildDocument({testPath}, projectPath);
-        if (!built.document || !built.outcome.testsNotLoaded.empty())
-            return base::Error{"the test does not load", 0};
-        if (!built.outcome.projectRead.ok())
-            trace(shell::kTraceError, "project " + built.outcome.projectPath + " read in part: " +
-                                          built.outcome.projectRead.error().message);
-        return std::move(built.document);
-    }
-
-    // Every sheet of every page, laid out for the printer, as one PDF file.
-    // The printer is selected for the job and the one before it selected
-    // again afterwards.
-    base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
-                               const std::string& printerName, const std::string& pdfPath) {
-        const base::Result<pageframework::PrinterProfile> printer = render::findPrinter(printerName);
-        if (!printer)
-            return printer.error();
-        const pageframework::PrinterProfile remembered = m_app.printer();
-        m_app.selectPrinter(*printer);
-        base::Result<void> drawn = drawSelected(testPath, projectPath, pdfPath);
-        m_app.selectPrinter(remembered);
-        return drawn;
-    }
-
-    base::Result<void> drawSelected(const std::string& testPath, const std::string& projectPath,
-                                    const std::string& pdfPath) {
-        base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
-        if (!document)
-            return document.error();
-        const std::vector<documents::PageSheet> pageSheets =
-            m_app.renderSheets(**document, render::sharedTextMetrics());
-        if (pageSheets.empty())
-            return base::Error{"the document has no page that prints", 0};
-        std::vector<render::Sheet> sheets;
-        sheets.reserve(pageSheets.size());
-        for (const documents::PageSheet& sheet : pageSheets)
-            sheets.push_back({sheet.content, sheet.printer});
-        render::OutputOptions options;
-        options.format = render::OutputFormat::Pdf;
-        options.title = documents::PrintJobTitle((*document)->model().DocTestSet.TestFiles,
-                                                 documents::PrintKind::Document, std::chrono::system_clock::now());
-        m_lastTitle = options.title;
-        const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdfPath, options);
-        if (!written)
-            return written.error();
-        return {};
-    }
-
-    std::string temporaryPdfPath() {
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-        return (folder / ("kvxreader-print-" + std::to_string(::getpid()) + "-" + std::to_string(++m_printCount) +
-                          ".pdf"))
-            .string();
-    }
-
-    application::Application& m_app;
-    const std::string m_projectsFolder;
-    const std::string m_remotePrinter;
-    const std::string m_remoteOutputFile;
-    std::ostream& m_err;
-    std::mutex m_errMutex;
-    std::string m_lastTitle;
-    unsigned m_printCount = 0;
-};
 
 } // namespace
 
@@ -299,7 +130,7 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    ServeHost host(app, err);
+    server::RemoteJobsHost host(app, err);
     remote::CommandHandler handler(host);
     remote::JobRunner jobs(host);
     remote::RemoteServer server(handler, jobs, host, options);

@@ -1,0 +1,172 @@
+#include "app/DesktopServer.h"
+
+#include "app/MainWindow.h"
+
+#include "remote/CommandHandler.h"
+#include "remote/JobRunner.h"
+#include "remote/RemoteServer.h"
+#include "server/RemoteJobsHost.h"
+#include "shell/TraceLog.h"
+
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <functional>
+#include <iostream>
+#include <mutex>
+
+namespace kvx::app {
+
+// The remote host of the desktop program. What the connection threads ask
+// (the projects folder, files, the printing settings) is answered on their
+// own thread from what was copied at start; every document call is queued
+// to the user-interface thread and waited for on the job thread. Once the
+// server stops, waiting calls are given up and queued ones do nothing.
+class UiThreadHost : public remote::RemoteHost {
+public:
+    explicit UiThreadHost(MainWindow& window)
+        : m_window(window), m_jobsHost(window.application(), std::cerr, "kvxreader: "), m_gate(std::make_shared<Gate>()) {}
+
+    // Gives up every call waiting for the user-interface thread.
+    void close() {
+        {
+            std::lock_guard lock(m_gate->mutex);
+            m_gate->closed = true;
+        }
+        m_gate->changed.notify_all();
+    }
+
+    std::string projectsFolder() override { return m_jobsHost.projectsFolder(); }
+    std::vector<std::string> listProjects() override { return m_jobsHost.listProjects(); }
+    bool fileExists(const std::string& path) override { return m_jobsHost.fileExists(path); }
+    std::string remotePrinter() override { return m_jobsHost.remotePrinter(); }
+    std::string remoteOutputFile() override { return m_jobsHost.remoteOutputFile(); }
+    bool isDirectPdfPrinter(const std::string& name) override { return m_jobsHost.isDirectPdfPrinter(name); }
+    void trace(std::string_view tag, std::string_view value) override { m_jobsHost.trace(tag, value); }
+
+    base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
+                                     const std::string& documentPath) override {
+        return onUiThread([this, testPath, projectPath, documentPath] { return m_jobsHost.buildDocument(testPath, projectPath, documentPath); });
+    }
+    base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
+                                const std::string& pdfPath) override {
+        return onUiThread([this, testPath, projectPath, pdfPath] { return m_jobsHost.writePdf(testPath, projectPath, pdfPath); });
+    }
+    base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
+                                    const std::string& printerName, const std::string& jobTitle) override {
+        return onUiThread([this, testPath, projectPath, printerName, jobTitle] {
+            return m_jobsHost.printToQueue(testPath, projectPath, printerName, jobTitle);
+        });
+    }
+    base::Result<void> openTest(const std::string& testPath) override {
+        return onUiThread([this, testPath]() -> base::Result<void> {
+            m_window.bringToFront();
+            const bool opened = m_jobsHost.fileExists(testPath) && m_window.OpenTests({testPath}, {});
+            m_window.bringToFront();
+            if (!opened)
+                return base::Error{"the test is not opened", 0};
+            return {};
+        });
+    }
+    base::Result<void> printTest(const std::string& testPath, const std::string& projectPath) override {
+        return onUiThread([this, testPath, projectPath] { return m_window.printTestRemotely(testPath, projectPath); });
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool closed = false;
+    };
+    struct Call {
+        bool done = false;
+        base::Result<void> result;
+    };
+
+    // Runs work on the user-interface thread and waits for its result; an
+    // error when the server stops first. Called on the job thread only.
+    base::Result<void> onUiThread(std::function<base::Result<void>()> work) {
+        std::shared_ptr<Gate> gate = m_gate;
+        auto call = std::make_shared<Call>();
+        {
+            std::lock_guard lock(gate->mutex);
+            if (gate->closed)
+                return base::Error{"the server is stopping", 0};
+        }
+        // The work holds copies of the job's arguments and refers to this
+        // host, which lives until the job thread has returned; it starts only
+        // while the gate is open, and the gate closes on the user-interface
+        // thread. A stop from inside the work (a nested dialog) gives up the
+        // wait rather than waiting for itself.
+        QMetaObject::invokeMethod(
+            &m_window,
+            [gate, call, work]() {
+                {
+                    std::lock_guard lock(gate->mutex);
+                    if (gate->closed)
+                        return;
+                }
+                base::Result<void> result = work();
+                {
+                    std::lock_guard lock(gate->mutex);
+                    call->result = std::move(result);
+                    call->done = true;
+                }
+                gate->changed.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return call->done || gate->closed; });
+        if (!call->done)
+            return base::Error{"the server is stopping", 0};
+        return std::move(call->result);
+    }
+
+    MainWindow& m_window;
+    server::RemoteJobsHost m_jobsHost;
+    std::shared_ptr<Gate> m_gate;
+};
+
+DesktopServer::DesktopServer(MainWindow& window) : m_window(window) {}
+
+DesktopServer::~DesktopServer() { stop(); }
+
+base::Result<void> DesktopServer::start(std::uint16_t port) {
+    stop();
+    m_host = std::make_unique<UiThreadHost>(m_window);
+    m_handler = std::make_unique<remote::CommandHandler>(*m_host);
+    m_jobs = std::make_unique<remote::JobRunner>(*m_host);
+    remote::ServerOptions options;
+    options.port = port;
+    m_server = std::make_unique<remote::RemoteServer>(*m_handler, *m_jobs, *m_host, options);
+    if (base::Result<void> started = m_server->start(); !started) {
+        m_host->trace(shell::kTraceError, "Server is not actived! (" + started.error().message + ")");
+        m_server.reset();
+        m_jobs.reset();
+        m_handler.reset();
+        m_host.reset();
+        return started;
+    }
+    m_jobThread = std::thread([jobs = m_jobs.get()] { jobs->run(); });
+    return {};
+}
+
+void DesktopServer::stop() {
+    if (!m_server)
+        return;
+    // The runner first (connections waiting to hand it a job then end), then
+    // the call the job thread may be waiting for, then the sockets.
+    m_jobs->stop();
+    m_host->close();
+    m_server->stop();
+    if (m_jobThread.joinable())
+        m_jobThread.join();
+    m_server.reset();
+    m_jobs.reset();
+    m_handler.reset();
+    m_host.reset();
+}
+
+std::uint16_t DesktopServer::port() const { return m_server ? m_server->port() : 0; }
+
+} // namespace kvx::app

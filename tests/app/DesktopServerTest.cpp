@@ -1,0 +1,138 @@
+#include "app/DocumentWindow.h"
+#include "app/MainWindow.h"
+#include "app/ProjectSelectionDialog.h"
+#include "app/SettingsDialog.h"
+
+#include "render/PrinterCatalog.h"
+#include "shell/InstallLayout.h"
+#include "shell/SettingsRecord.h"
+
+#include "DesktopTestSupport.h"
+#include "remote/SocketClient.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace kvx::app {
+namespace {
+
+using remote::testing::SocketClient;
+
+const std::string kStx = "\x02";
+const std::string kEtx = "\x03";
+
+class DesktopServerTest : public testing::DesktopTest {
+protected:
+    // Confirms the settings dialog the main window opens with the server
+    // check box and the port box set.
+    static void confirmServerSettings(bool active, const char* port) {
+        QTimer::singleShot(0, [active, port]() {
+            auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->serverBox()->setChecked(active);
+            dialog->portBox()->setText(port);
+            dialog->accept();
+        });
+    }
+    // Runs the user-interface thread's events until done() or the time is up.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+};
+
+TEST_F(DesktopServerTest, SettingsStartTheServerWhoseJobsRunOnTheUserInterfaceThread) {
+    std::filesystem::create_directories(pathOf("inst/Configurazioni"));
+    const std::string project = pathOf("inst/Configurazioni/pompa-due-pagine.CPF");
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/pompa-due-pagine.CPF", project);
+    const std::string test = pathOf("prova1.txt");
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/prova1.txt", test);
+
+    MainWindow window(programPath(), "");
+    window.show();
+    window.application().overrideLoading({1, 0});
+    EXPECT_EQ(window.serverPort(), 0);  // off until the settings turn it on
+
+    confirmServerSettings(true, "0");
+    window.settingsCommand();
+    EXPECT_TRUE(m_messages.shown.empty());
+    const std::uint16_t port = window.serverPort();
+    ASSERT_NE(port, 0);
+
+    SocketClient client(port);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send("CFG" + kStx + kEtx));
+    EXPECT_EQ(client.receiveReplies(1),
+              "CFG" + kStx + pathOf("inst") + "/Configurazioni/" + kStx + "pompa-due-pagine.CPF" + kStx + kEtx + "\r\n");
+
+    ASSERT_TRUE(client.send("kvx" + kStx + test + kStx + project + kStx + kEtx));
+    EXPECT_EQ(client.receiveReplies(1), "KVX" + kStx + "1" + kEtx + "\r\n");
+    const std::string document = pathOf("prova1.KVX");
+    EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(document); }));
+    EXPECT_TRUE(window.documentWindows().empty());  // built without a window
+
+    // "OPN" shows the project selection; the first project is chosen.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<ProjectSelectionDialog*>(QApplication::activeModalWidget())) {
+            dialog->list()->setCurrentRow(0);
+            dialog->accept();
+        }
+    });
+    chooser.start(10);
+    ASSERT_TRUE(client.send("OPN" + kStx + test + kEtx));
+    ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().size() == 1; }));
+    EXPECT_EQ(window.documentWindows().front()->document().pageCount(), 2);
+    chooser.stop();
+
+    // "PRN" with a project: every page on the selected printer (the built-in
+    // PDF printer writes KVX.pdf in the install), then the window is freed.
+    window.application().selectPrinter(*render::findPrinter(pageframework::kBuiltInPdfPrinterName));
+    shell::settingsRecord().CloseDocument = true;
+    const std::string printed = shell::InstallRoot() + "KVX.pdf";
+    ASSERT_TRUE(client.send("PRN" + kStx + test + kStx + project + kEtx));
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(printed) && window.documentWindows().size() == 1; }));
+    EXPECT_EQ(readText(printed).substr(0, 5), "%PDF-");
+
+    // Turned off through the settings: the port closes.
+    confirmServerSettings(false, "0");
+    window.settingsCommand();
+    EXPECT_EQ(window.serverPort(), 0);
+    EXPECT_TRUE(client.closedByPeer(std::chrono::seconds(2)));
+    SocketClient late(port);
+    EXPECT_FALSE(late.connected());
+}
+
+TEST_F(DesktopServerTest, ClosingTheMainWindowStopsTheServerWithAJobWaiting) {
+    const std::string test = pathOf("prova1.txt");
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/prova1.txt", test);
+    std::uint16_t port = 0;
+    {
+        MainWindow window(programPath(), "");
+        confirmServerSettings(true, "0");
+        window.settingsCommand();
+        port = window.serverPort();
+        ASSERT_NE(port, 0);
+        SocketClient client(port);
+        // The job waits for the user-interface thread, which never runs it:
+        // the window goes first and must not wait for the job.
+        ASSERT_TRUE(client.send("OPN" + kStx + test + kEtx));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QApplication::processEvents();
+    SocketClient late(port);
+    EXPECT_FALSE(late.connected());
+}
+
+} // namespace
+} // namespace kvx::app
