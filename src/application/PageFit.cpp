@@ -25,6 +25,15 @@ std::uint32_t asZoom(std::int64_t zoom) {
     return static_cast<std::uint32_t>(zoom);
 }
 
+// The zoom that fits a sheet side of physicalDots into the room a client
+// side leaves beside its scroll bar, less 2 pixels of border:
+// room x 100 x (printer dpi / screen dpi) / physical size.
+std::uint32_t fitZoom(std::int64_t roomPixels, std::int32_t printerDpi, std::int32_t screenDpi,
+                      std::int32_t physicalDots) {
+    return asZoom(mulDivRounded((roomPixels - 2) * 100 * printerDpi, 1,
+                                static_cast<std::int64_t>(screenDpi) * physicalDots));
+}
+
 } // namespace
 
 std::uint32_t ZoomStepIn(std::uint32_t zoomPercent) {
@@ -63,18 +72,15 @@ std::int32_t PageLeftOnScreen(std::int32_t pageWidth, std::int32_t clientWidth) 
 std::uint32_t FitWidth(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,
                        const Viewport& viewport) {
     const pageframework::PrinterProfile oriented = documents::PrinterForPage(page, printer);
-    const std::int64_t room = viewport.clientWidth - viewport.verticalScrollBarWidth - 2;
-    // zoom = room x 100 x (printer dpi / screen dpi) / physical width.
-    return asZoom(mulDivRounded(room * 100 * oriented.dpiX(), 1,
-                                static_cast<std::int64_t>(viewport.screenDpiX) * oriented.physicalWidthDots()));
+    return fitZoom(viewport.clientWidth - viewport.verticalScrollBarWidth, oriented.dpiX(), viewport.screenDpiX,
+                   oriented.physicalWidthDots());
 }
 
 std::uint32_t FitHeight(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,
                         const Viewport& viewport) {
     const pageframework::PrinterProfile oriented = documents::PrinterForPage(page, printer);
-    const std::int64_t room = viewport.clientHeight - viewport.horizontalScrollBarHeight - 2;
-    return asZoom(mulDivRounded(room * 100 * oriented.dpiY(), 1,
-                                static_cast<std::int64_t>(viewport.screenDpiY) * oriented.physicalHeightDots()));
+    return fitZoom(viewport.clientHeight - viewport.horizontalScrollBarHeight, oriented.dpiY(), viewport.screenDpiY,
+                   oriented.physicalHeightDots());
 }
 
 std::uint32_t FitPage(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "CommandSupport.h"
+
 #include "graphs/GraphFile.h"
 #include "graphs/TWPGraph.h"
 #include "headers/CellFile.h"
@@ -23,26 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandOutcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using kvx::cli::testing::CommandOutcome;
 
 const std::string kTests = std::string(KVX_TEST_DATA) + "/tests/";
 const std::string kExamples = std::string(KVX_TEST_DATA) + "/../../examples/";
 
-// Runs a subcommand in process; the separators it sets are put back afterwards.
-CommandOutcome run(int (*command)(const kvx::cli::Arguments&, std::ostream&, std::ostream&),
-                   const std::vector<std::string>& args) {
-    kvx::base::ScopedDecimalSeparator keep('.');
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandOutcome outcome;
-    outcome.status = command(args, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+CommandOutcome run(kvx::cli::testing::Command command, const std::vector<std::string>& args) {
+    return kvx::cli::testing::runCommand(command, args);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

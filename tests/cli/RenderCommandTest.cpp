@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "CommandSupport.h"
+
 #include "documents/DocumentBuilder.h"
 #include "documents/DocumentFile.h"
 #include "documents/Sheets.h"
@@ -23,11 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandOutcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using kvx::cli::testing::CommandOutcome;
 
 const std::string kExamples = std::string(KVX_TEST_DATA) + "/../../examples/";
 const std::vector<std::string> kExampleTests = {kExamples + "prova1.txt", kExamples + "prova2.txt",
@@ -35,14 +33,7 @@ const std::vector<std::string> kExampleTests = {kExamples + "prova1.txt", kExamp
 const std::string kTwoPageProject = kExamples + "pompa-due-pagine.CPF";
 
 CommandOutcome render(const std::vector<std::string>& args) {
-    kvx::base::ScopedDecimalSeparator keep('.');
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandOutcome outcome;
-    outcome.status = kvx::cli::runRender(args, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return kvx::cli::testing::runCommand(kvx::cli::runRender, args);
 }
 
 std::string readText(const std::string& path) {

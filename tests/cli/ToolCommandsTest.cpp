@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "CommandSupport.h"
+
 #include "tools/TModellocaricamento.h"
 
 #include "base/Separators.h"
@@ -18,25 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandOutcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using kvx::cli::testing::CommandOutcome;
 
 const std::string kExamples = std::string(KVX_TEST_DATA) + "/../../examples/";
 const std::string kTests = std::string(KVX_TEST_DATA) + "/tests/";
 
-CommandOutcome run(int (*command)(const kvx::cli::Arguments&, std::ostream&, std::ostream&),
-                   const std::vector<std::string>& args, char separator = '.') {
-    kvx::base::ScopedDecimalSeparator keep(separator);
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandOutcome outcome;
-    outcome.status = command(args, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+CommandOutcome run(kvx::cli::testing::Command command, const std::vector<std::string>& args, char separator = '.') {
+    return kvx::cli::testing::runCommand(command, args, separator);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
