@@ -37,12 +37,12 @@ std::string unreadableReason(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status))
-        return "no such file";
+        return base::fileErrorText(ENOENT);
     if (fs::is_directory(status))
-        return "is a directory";
+        return base::fileErrorText(EISDIR);
     std::ifstream probe(path, std::ios::binary);
     if (!probe)
-        return std::strerror(errno);
+        return base::fileErrorText(errno);
     return {};
 }
 
@@ -306,6 +306,7 @@ base::Result<void> Application::loadProject(Document& document, const std::strin
                                trial.error().offset};
     }
     const base::Result<void> read = documents::ReadProject(document.model(), *bytes, append);
+    document.forgetContent();
     document.pages().SelectPage(0);
     document.pages().MarkCurrentForRedraw();
     return read;

@@ -58,7 +58,12 @@ void Document::syncCaches() {
 documents::PartContentCache* Document::contentCache(int pageIndex) {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return nullptr;
-    syncCaches();
+    // The caches follow the pages by address; they are matched again only
+    // when the pages changed since.
+    const auto index = static_cast<std::size_t>(pageIndex);
+    if (m_caches.size() != static_cast<std::size_t>(pageCount()) ||
+        m_caches[index].page != m_model->PageBox.PageAt(pageIndex))
+        syncCaches();
     return m_caches[static_cast<std::size_t>(pageIndex)].cache.get();
 }
 
@@ -68,6 +73,13 @@ int Document::recordings() const {
         if (entry.cache)
             total += entry.cache->recordings();
     return total;
+}
+
+void Document::forgetContent() {
+    for (const PageCache& entry : m_caches)
+        if (entry.cache)
+            m_forgottenRecordings += entry.cache->recordings();
+    m_caches.clear();
 }
 
 void Document::selectPage(int index) {
@@ -86,6 +98,9 @@ documents::TWPPage& Document::addPage(std::string name, TPAGEKIND kind) {
     page.pagename = std::move(name);
     if (page.Report() != nullptr)
         page.PageChangeNotify = m_model->PageChanged;
+    // A new page may take the address of a deleted one: nothing kept for
+    // that one may show here.
+    page.MarkForRedraw();
     m_model->PageBox.SelectPage(pageCount() - 1);
     return page;
 }

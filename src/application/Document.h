@@ -62,6 +62,8 @@ public:
     documents::PartContentCache* contentCache(int pageIndex);
     // How many times any part of any page recorded its content.
     int recordings() const;
+    // Drops the kept content of every page (after the pages were replaced).
+    void forgetContent();
 
     // Shows another page (a tab change): the page keeps its recorded content.
     void selectPage(int index);

@@ -86,6 +86,20 @@ std::string reasonText(int error) {
     return text;
 }
 
+} // namespace
+
+std::string fileErrorText(int errorNumber) {
+    switch (errorNumber) {
+    case ENOENT: return "no such file";
+    case EISDIR: return "is a directory";
+    case EACCES:
+    case EPERM: return "permission denied";
+    default: return reasonText(errorNumber);
+    }
+}
+
+namespace {
+
 Error writeError(const std::string& path, int error) {
     return Error{"cannot write " + path + ": " + reasonText(error), 0};
 }

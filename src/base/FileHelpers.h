@@ -29,6 +29,11 @@ bool matchesFileMask(std::string_view name, std::string_view mask);
 // thread seeded once (so calls within one clock tick still differ).
 std::string randomCharacters(std::string_view alphabet, int count);
 
+// Why a file could not be opened or read, from the system's error number, in
+// words a user understands: "no such file", "is a directory", "permission
+// denied", or the system's own text with a lower-case first letter.
+std::string fileErrorText(int errorNumber);
+
 // Reads at most maxBytes from the start of a file; nullopt when the file
 // cannot be opened or read, or is a folder.
 std::optional<std::vector<std::uint8_t>> readFilePrefix(const std::string& path,

@@ -1,5 +1,7 @@
 #include "testdata/TabFileLoader.h"
 
+#include "base/FileHelpers.h"
+
 #include "testdata/DataRowWriter.h"
 #include "testdata/TextLineReader.h"
 
@@ -104,19 +106,9 @@ std::int64_t vectorCountFor(std::string_view line, int x) {
 
 // Why a file could not be read, in words a user understands.
 std::string readFailureOf(int errorNumber) {
-    switch (errorNumber) {
-    case 0: return "a line is longer than 1 GiB";
-    case ENOENT: return "no such file";
-    case EISDIR: return "is a directory";
-    case EACCES:
-    case EPERM: return "permission denied";
-    default: {
-        std::string text = std::generic_category().message(errorNumber);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-            text[0] = static_cast<char>(text[0] - 'A' + 'a');
-        return text;
-    }
-    }
+    if (errorNumber == 0)
+        return "a line is longer than 1 GiB";
+    return base::fileErrorText(errorNumber);
 }
 
 // Batches the progress of the data step: every line advances it by its
