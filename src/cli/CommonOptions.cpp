@@ -49,12 +49,11 @@ bool takeCommonOptions(Arguments& args, CommonOptions& options, std::ostream& er
             options.settingsPath = value;
         } else if (takeValue(args, i, "--header-row", value, missing)) {
             std::int32_t headerRow = 0;
-            if (missing) {
-            } else if (value == "auto") {
+            if (!missing && value == "auto") {
                 options.loading = testdata::LoadingSettings{1, 0};
-            } else if (base::parseInteger(value, headerRow) && headerRow >= 1) {
+            } else if (!missing && base::parseInteger(value, headerRow) && headerRow >= 1) {
                 options.loading = testdata::LoadingSettings{0, headerRow};
-            } else {
+            } else if (!missing) {
                 err << "--header-row takes a line number from 1, or \"auto\", not \"" << value << "\"\n";
                 return false;
             }

@@ -140,6 +140,17 @@ TEST_F(RetainedView, UndoGoesBackOneEditAtATime) {
     EXPECT_FALSE(m_document->restore(graphPart));
 }
 
+TEST_F(RetainedView, PagesAddedOrLoadedRecordTheirOwnContent) {
+    m_document->selectPage(1);
+    paint();
+    ASSERT_TRUE(m_document->deleteCurrentPage());
+    const int before = m_document->recordings();
+    // The new page may take the deleted page's place in memory.
+    m_document->addPage("Nuova", documents::TPAGEKIND::PK_GRAPHIC);
+    paint();
+    EXPECT_EQ(m_document->recordings(), before + 3);  // its header, footer and graph
+}
+
 TEST_F(RetainedView, PrintedSheetsUseTheKeptContent) {
     paint();
     const int shown = m_document->recordings();

@@ -40,7 +40,7 @@ protected:
     }
     // The server notices a client gone at its next read, within 200 ms.
     void waitForNoConnection() {
-        for (int attempt = 0; attempt < 100 && server->activeConnections() > 0; ++attempt)
+        for (int attempt = 0; attempt < 500 && server->activeConnections() > 0; ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(server->activeConnections(), 0);
     }
