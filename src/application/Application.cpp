@@ -382,6 +382,19 @@ std::vector<documents::PageSheet> Application::planPagePrint(Document& document,
     return sheets;
 }
 
+bool Application::takePageOrientation(Document& document) {
+    const documents::TWPPage* page = document.currentPage();
+    if (page == nullptr)
+        return false;
+    const pageframework::SheetOrientation wanted = page->printerorientation == documents::TPrinterOrientation::poPortrait
+                                                       ? pageframework::SheetOrientation::Portrait
+                                                       : pageframework::SheetOrientation::Landscape;
+    if (m_printer.orientation == wanted)
+        return false;
+    m_printer = m_printer.oriented(wanted);
+    return true;
+}
+
 std::optional<Application::ScreenPage> Application::composeCurrentPage(Document& document,
                                                                        const pageframework::TextMetrics& metrics) {
     documents::TWPPage* page = document.currentPage();

@@ -131,6 +131,10 @@ public:
     // The printer pages are laid out for; the built-in "PDF" printer at start.
     const pageframework::PrinterProfile& printer() const { return m_printer; }
     void selectPrinter(const pageframework::PrinterProfile& printer) { m_printer = printer; }
+    // A document window coming to the front: when its current page's
+    // `printerorientation` differs from the printer's orientation, the
+    // printer is turned to the page's. True when it was turned.
+    bool takePageOrientation(Document& document);
 
     graphs::TypingTable typingTable() const;
     void setTypingTable(const graphs::TypingTable& table);

@@ -201,6 +201,35 @@ void Document::setPageOrientation(documents::TPrinterOrientation orientation) {
     }
 }
 
+bool Document::selectAllAxes(int pageIndex) {
+    documents::TWPPage* page = m_model->PageBox.PageAt(pageIndex);
+    graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
+    if (graph == nullptr)
+        return false;
+    bool changed = !graph->XAxis.Selected;
+    for (const graphs::TAsse* axis : graph->YAxes())
+        changed = changed || !axis->Selected;
+    if (!changed)
+        return false;
+    graph->SelectAllAxes();
+    graph->NeedsRedraw = true;
+    page->NeedsRender = true;
+    return true;
+}
+
+bool Document::deselectAllAxes(int pageIndex) {
+    documents::TWPPage* page = m_model->PageBox.PageAt(pageIndex);
+    graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
+    if (graph == nullptr || graph->FirstSelectedAxis() == nullptr)
+        return false;
+    // The content recorded with the selection frames must not be shown
+    // again or printed.
+    graph->DeselectAllAxes();
+    graph->NeedsRedraw = true;
+    page->NeedsRender = true;
+    return true;
+}
+
 pageframework::TMetaobj* Document::partOf(int pageIndex, PagePart part) const {
     const documents::TWPPage* page = m_model->PageBox.PageAt(pageIndex);
     return page != nullptr ? page->Part(part) : nullptr;

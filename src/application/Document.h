@@ -103,6 +103,13 @@ public:
     // printer set-up do this before laying the page out).
     void setPageOrientation(documents::TPrinterOrientation orientation);
 
+    // Axis selection of a graph page. The selection is not stored, so it
+    // takes no snapshot and no undo step; the graph is marked for redraw
+    // when its selection changed. False when the page has no graph or
+    // nothing changed.
+    bool selectAllAxes(int pageIndex);
+    bool deselectAllAxes(int pageIndex);
+
     // The one entry point for changing what a part shows: snapshots the part
     // through its property stream, calls change on it (when the part exists)
     // and sets its redraw flag. The snapshot is returned for Cancel and kept

@@ -50,6 +50,18 @@ std::uint32_t ZoomOfListItem(int item) {
     return kZoomListSteps[item];
 }
 
+pageframework::DotPoint ScreenToPage(std::int32_t pixelX, std::int32_t pixelY, std::uint32_t zoomPercent,
+                                     const pageframework::PrinterProfile& printer, std::int32_t screenDpi) {
+    const std::int64_t zoom = zoomPercent == 0 ? 100 : zoomPercent;
+    const auto side = [&](std::int32_t pixels, std::int32_t printerDpi) {
+        if (printerDpi <= 0 || screenDpi <= 0)
+            return static_cast<std::int32_t>(mulDivRounded(pixels, 100, zoom));
+        return static_cast<std::int32_t>(
+            mulDivRounded(static_cast<std::int64_t>(pixels) * 100, printerDpi, zoom * screenDpi));
+    };
+    return {side(pixelX, printer.dpiX()), side(pixelY, printer.dpiY())};
+}
+
 ScreenSize PageSizeOnScreen(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,
                             const Viewport& viewport) {
     const pageframework::PrinterProfile oriented = documents::PrinterForPage(page, printer);

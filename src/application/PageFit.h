@@ -42,6 +42,14 @@ ScreenSize PageSizeOnScreen(const documents::TWPPage& page, const pageframework:
 std::int32_t PageLeftOnScreen(std::int32_t pageWidth, std::int32_t clientWidth);
 inline constexpr std::int32_t kPageTopOnScreen = 10;
 
+// `ScreenToPage`: a point in screen pixels from the page's top left corner
+// at the zoom, in printer dots of the printer the page is shown on (already
+// turned to the page's orientation): pixels x 100 / zoom x printer dpi /
+// screen dpi, rounded once, per direction.
+pageframework::DotPoint ScreenToPage(std::int32_t pixelX, std::int32_t pixelY, std::uint32_t zoomPercent,
+                                     const pageframework::PrinterProfile& printer,
+                                     std::int32_t screenDpi = documents::kScreenDpi);
+
 // The zooms that fit the page's width, height or whole sheet into the
 // viewport. FitPage keeps the current zoom when the page or the viewport
 // has no height.

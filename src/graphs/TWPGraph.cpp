@@ -19,13 +19,15 @@ TWPGraph::TWPGraph(testdata::TDatabuffer* data) : XAxis(data), Legend(data), Dat
     border.Width = 3;
     XAxis.Vertical = false;
     XAxis.Channels = {0};
-    XAxis.OnClick = [this](TAsse& clicked) { AxisClick(clicked); };
+    XAxis.OnClick = [this](TAsse& clicked) { AxisClick(clicked, m_shiftDown); };
     XAxis.OnDblClick = [this](TAsse& clicked) { AxisDblClick(clicked); };
     AddSections(LeftSide, 1, true, 1);
     AddSections(RightSide, 1, false, 1);
 }
 
-TWPGraph::~TWPGraph() = default;
+TWPGraph::~TWPGraph() {
+    SetCursorValues(false);
+}
 
 const pageframework::ClassDescription& TWPGraph::description() {
     using P = PropertyDescriptor;
@@ -102,7 +104,7 @@ void TWPGraph::ClearSide(TWPSide& side) {
 
 void TWPGraph::bindAxis(TAsse& axis, bool left) {
     axis.LeftSide = left;
-    axis.OnClick = [this](TAsse& clicked) { AxisClick(clicked); };
+    axis.OnClick = [this](TAsse& clicked) { AxisClick(clicked, m_shiftDown); };
     axis.OnDblClick = [this](TAsse& clicked) { AxisDblClick(clicked); };
     Series.push_back(std::make_unique<TSerie>(&XAxis, &axis));
 }
@@ -185,6 +187,53 @@ void TWPGraph::AxisDblClick(TAsse& axis) {
     if (OnEditAxis)
         OnEditAxis(axis);
     IgnoreNextPress = true;
+}
+
+bool TWPGraph::MouseDown(pageframework::DotPoint point) {
+    if (IgnoreNextPress) {
+        IgnoreNextPress = false;
+        return false;
+    }
+    LastMousePoint = point;
+    return true;
+}
+
+void TWPGraph::MouseUp(pageframework::DotPoint point) {
+    LastMousePoint = point;
+}
+
+void TWPGraph::MouseMove(pageframework::DotPoint point) {
+    if (CursorWindow)
+        CursorWindow->SetMousePos(point.x, point.y);
+}
+
+bool TWPGraph::Click(bool shiftDown) {
+    m_shiftDown = shiftDown;
+    const bool hit = AxisHitTest(LastMousePoint.x, LastMousePoint.y, false);
+    m_shiftDown = false;
+    return hit;
+}
+
+bool TWPGraph::DblClick() {
+    if (AxisHitTest(LastMousePoint.x, LastMousePoint.y, true))
+        return true;
+    // Drawn again only when the picture changes.
+    if (FirstSelectedAxis() != nullptr) {
+        DeselectAllAxes();
+        NeedsRedraw = true;
+    }
+    return false;
+}
+
+void TWPGraph::SetCursorValues(bool on) {
+    CursorValuesOn = on;
+    if (on && !CursorWindow) {
+        CursorWindow = std::make_shared<CursorValues>();
+        CursorWindow->Init(Data, &XAxis, &RightSide, &LeftSide);
+    } else if (!on && CursorWindow) {
+        CursorWindow->ClosingByOwner = true;
+        CursorWindow.reset();
+    }
 }
 
 void TWPGraph::WriteGraph(base::ByteWriter& out) const {

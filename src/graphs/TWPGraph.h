@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphs/CursorValues.h"
 #include "graphs/TAsse.h"
 #include "graphs/TSerie.h"
 #include "graphs/TWPSide.h"
@@ -77,9 +78,15 @@ public:
     testdata::TDatabuffer* Data = nullptr;
     // Automatic limits are computed at the next paint.
     bool LimitsPending = true;
+    // The cursor values window is wanted; CursorWindow holds what it shows
+    // while it is. Shared so that a screen window can watch it without
+    // outliving it.
     bool CursorValuesOn = false;
+    std::shared_ptr<CursorValues> CursorWindow;
     // Set by an axis double-click: the next mouse press is ignored.
     bool IgnoreNextPress = false;
+    // Where the mouse was last pressed or released over the graph, in its dots.
+    pageframework::DotPoint LastMousePoint;
     // Runs the axis dialog for an axis (bound by the window that shows the graph).
     std::function<void(TAsse&)> OnEditAxis;
 
@@ -119,6 +126,23 @@ public:
     // axis's selection flips.
     void AxisClick(TAsse& axis, bool shiftDown = false);
     void AxisDblClick(TAsse& axis);
+
+    // Mouse input in the graph's printer dots. A press stores its point,
+    // except the press that directly follows an axis double-click: that one
+    // only clears IgnoreNextPress and answers false.
+    bool MouseDown(pageframework::DotPoint point);
+    void MouseUp(pageframework::DotPoint point);
+    // Passes the point to the cursor values window while it is on.
+    void MouseMove(pageframework::DotPoint point);
+    // A click at the last mouse point: selects the axis hit (with Shift held
+    // it is added to or removed from the selection). True when an axis was hit.
+    bool Click(bool shiftDown);
+    // A double-click at the last mouse point: the axis dialog of the axis
+    // hit; off every axis, every axis is deselected and the graph redrawn.
+    bool DblClick();
+    // Switches the cursor values window on (made for the test set, the X
+    // axis and both sides) or off (told that its owner closes it, then freed).
+    void SetCursorValues(bool on);
 
     // The zone coordinates from the zone per-mille values and the PageRect
     // size; any other kind gives 0.
@@ -161,6 +185,9 @@ private:
     void drawWatermark(pageframework::Canvas& canvas);
     base::Result<void> readParts(base::ByteReader& in);
     void bindAxis(TAsse& axis, bool left);
+
+    // Whether Shift was held for the click being handled.
+    bool m_shiftDown = false;
 };
 
 } // namespace kvx::graphs

@@ -164,5 +164,101 @@ TEST(TWPGraph, ClicksSelectAxesAndShiftAddsToTheSelection) {
     EXPECT_TRUE(graph.IgnoreNextPress);
 }
 
+// Areas that touch or overlap: X axis along the bottom, the left axis
+// overlapping it at its bottom edge, the right axis overlapping the left one.
+struct HitGraph {
+    HitGraph() {
+        left().Area = {0, 0, 100, 500};
+        right().Area = {90, 0, 200, 500};
+        graph.XAxis.Area = {0, 500, 200, 600};
+    }
+    TAsse& left() { return graph.LeftSide.Section(0).Axis(0); }
+    TAsse& right() { return graph.RightSide.Section(0).Axis(0); }
+    TWPGraph graph;
+};
+
+TEST(TWPGraph, HitTestIncludesEdgesAndTriesXThenLeftThenRight) {
+    HitGraph hit;
+    struct Case {
+        const char* name;
+        std::int32_t x, y;
+        const TAsse* expected;
+    };
+    const Case cases[] = {
+        {"left axis top left corner", 0, 0, &hit.left()},
+        {"left axis right edge, inside the right axis too", 100, 200, &hit.left()},
+        {"shared by the left and the X axis", 50, 500, &hit.graph.XAxis},
+        {"right axis only", 101, 499, &hit.right()},
+        {"right axis bottom right corner, on the X axis", 200, 500, &hit.graph.XAxis},
+        {"X axis bottom right corner", 200, 600, &hit.graph.XAxis},
+        {"past the right edge", 201, 100, nullptr},
+        {"below the X axis", 100, 601, nullptr},
+        {"left of everything", -1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hit.graph.DeselectAllAxes();
+        EXPECT_EQ(hit.graph.AxisHitTest(c.x, c.y, false), c.expected != nullptr);
+        EXPECT_EQ(hit.graph.FirstSelectedAxis(), c.expected);
+    }
+}
+
+TEST(TWPGraph, MouseClicksSelectAtTheLastPressAndADoubleClickOffTheAxesDeselects) {
+    HitGraph hit;
+    TWPGraph& graph = hit.graph;
+    TAsse* edited = nullptr;
+    graph.OnEditAxis = [&edited](TAsse& axis) { edited = &axis; };
+
+    // A click without Shift selects one axis only.
+    ASSERT_TRUE(graph.MouseDown({10, 10}));
+    graph.MouseUp({10, 10});
+    EXPECT_TRUE(graph.Click(false));
+    EXPECT_EQ(graph.FirstSelectedAxis(), &hit.left());
+    graph.NeedsRedraw = false;
+    graph.MouseDown({150, 10});
+    EXPECT_TRUE(graph.Click(/*shiftDown=*/true));
+    EXPECT_TRUE(hit.left().Selected && hit.right().Selected);
+    EXPECT_TRUE(graph.NeedsRedraw);
+    // Shift on a selected axis takes it out again.
+    graph.MouseDown({10, 10});
+    graph.Click(true);
+    EXPECT_FALSE(hit.left().Selected);
+    EXPECT_TRUE(hit.right().Selected);
+    // A click without Shift on the selected axis: the others go and it flips.
+    graph.MouseDown({150, 10});
+    graph.Click(false);
+    EXPECT_EQ(graph.FirstSelectedAxis(), nullptr);
+    // A click off every axis changes nothing.
+    graph.SelectAllAxes();
+    graph.NeedsRedraw = false;
+    graph.MouseDown({500, 900});
+    EXPECT_FALSE(graph.Click(false));
+    EXPECT_TRUE(hit.left().Selected && hit.right().Selected && graph.XAxis.Selected);
+    EXPECT_FALSE(graph.NeedsRedraw);
+
+    // A double-click off every axis deselects them all and redraws.
+    EXPECT_FALSE(graph.DblClick());
+    EXPECT_EQ(graph.FirstSelectedAxis(), nullptr);
+    EXPECT_TRUE(graph.NeedsRedraw);
+    EXPECT_EQ(edited, nullptr);
+
+    // A double-click on an axis runs its dialog; the press that follows is
+    // ignored and keeps the last point.
+    graph.MouseDown({150, 550});
+    EXPECT_TRUE(graph.DblClick());
+    EXPECT_EQ(edited, &graph.XAxis);
+    EXPECT_TRUE(graph.IgnoreNextPress);
+    EXPECT_FALSE(graph.MouseDown({10, 10}));
+    EXPECT_FALSE(graph.IgnoreNextPress);
+    EXPECT_EQ(graph.LastMousePoint, (pageframework::DotPoint{150, 550}));
+    EXPECT_TRUE(graph.MouseDown({10, 10}));
+    EXPECT_EQ(graph.LastMousePoint, (pageframework::DotPoint{10, 10}));
+
+    // Without an axis dialog a double-click on an axis still sets the flag.
+    graph.OnEditAxis = nullptr;
+    EXPECT_TRUE(graph.DblClick());
+    EXPECT_TRUE(graph.IgnoreNextPress);
+}
+
 } // namespace
 } // namespace kvx::graphs
