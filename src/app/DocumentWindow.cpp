@@ -1,5 +1,6 @@
 #include "app/DocumentWindow.h"
 
+#include "app/CursorValuesWindow.h"
 #include "app/Messages.h"
 #include "app/PageDialogs.h"
 #include "app/PageView.h"
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolBar>
@@ -88,7 +90,8 @@ QString filterOf(std::string_view caption, const char* extension) {
 
 DocumentWindow::DocumentWindow(application::Application& application,
                                std::unique_ptr<application::Document> document, QWidget* parent)
-    : QWidget(parent), m_texts(this), m_application(application), m_document(std::move(document)) {
+    : QWidget(parent), m_texts(this), m_application(application), m_document(std::move(document)),
+      m_pointer(*m_document) {
     setObjectName(QStringLiteral("DocForm"));
     resize(950, 677);
     auto* layout = new QVBoxLayout(this);
@@ -99,6 +102,19 @@ DocumentWindow::DocumentWindow(application::Application& application,
     m_view = new PageView;
     m_view->installEventFilter(this);
     connect(m_view, &PageView::borderDragged, this, &DocumentWindow::borderDragged);
+    m_pointer.editAxis = [this](graphs::TAsse& axis) { editAxis(axis); };
+    connect(m_view, &PageView::pageMouse, this,
+            [this](PageView::MouseKind kind, pageframework::DotPoint dots, bool shiftDown) {
+                bool redraw = false;
+                switch (kind) {
+                case PageView::MouseKind::Press: redraw = m_pointer.press(dots); break;
+                case PageView::MouseKind::Release: redraw = m_pointer.release(dots, shiftDown); break;
+                case PageView::MouseKind::DoubleClick: redraw = m_pointer.doubleClick(dots); break;
+                case PageView::MouseKind::Move: m_pointer.move(dots); break;
+                }
+                if (redraw)
+                    showPage();
+            });
     layout->addWidget(m_view, 1);
 
     m_progressStrip = new QWidget;
@@ -134,7 +150,9 @@ DocumentWindow::DocumentWindow(application::Application& application,
     updateCommands();
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    closeCursorValuesWindow();
+}
 
 std::unique_ptr<DocumentWindow> DocumentWindow::fromFile(application::Application& application,
                                                          const std::string& path) {
@@ -267,23 +285,17 @@ void DocumentWindow::buildMenusAndToolbar() {
     remember(KindCommand::TypingsMenu, addCommand(edit, "Tipizzazioni...", "Definisci tipizzazioni"));
     QAction* showValues = addCommand(edit, "&Visualizza valori");
     showValues->setCheckable(true);
+    m_valuesMenu = showValues;
+    connect(showValues, &QAction::triggered, this, &DocumentWindow::setCursorValues);
     remember(KindCommand::ShowValuesMenu, showValues);
     remember(KindCommand::ReportPropertiesMenu,
              addCommand(edit, "&Proprietà Report...", {}, Qt::Key_F7));
     addCommand(edit, "Proprietà &Intestazione...", {}, Qt::Key_F8)->setEnabled(false);
     addCommand(edit, "Proprietà Piè P&agina...", {}, Qt::Key_F9)->setEnabled(false);
     QAction* selectAxes = addCommand(edit, "Seleziona tutti gli assi...", {}, QKeySequence(Qt::CTRL | Qt::Key_A));
-    connect(selectAxes, &QAction::triggered, this, [this]() {
-        const int index = m_document->currentPageIndex();
-        documents::TWPPage* current = m_document->currentPage();
-        if (!current || !current->Graph())
-            return;
-        m_document->edit(index, documents::PagePart::Main, [](pageframework::TMetaobj& element) {
-            if (auto* graph = dynamic_cast<graphs::TWPGraph*>(&element))
-                graph->SelectAllAxes();
-        });
-        showPage();
-    });
+    connect(selectAxes, &QAction::triggered, this, &DocumentWindow::selectAllAxesCommand);
+    // "&Visualizza valori" shows the state of the "Valori" button.
+    connect(edit, &QMenu::aboutToShow, this, [this]() { m_valuesMenu->setChecked(m_valuesButton->isChecked()); });
     remember(KindCommand::SelectAllAxesMenu, selectAxes);
     remember(KindCommand::AxisPropertiesMenu, addCommand(edit, "Proprietà asse...", {}, QKeySequence(Qt::CTRL | Qt::Key_W)));
 
@@ -326,6 +338,8 @@ void DocumentWindow::buildMenusAndToolbar() {
     m_toolBar->addAction(typings);
     QAction* valuesButton = toolbarOnly("Valori", QStringLiteral("V"));
     valuesButton->setCheckable(true);
+    m_valuesButton = valuesButton;
+    connect(valuesButton, &QAction::triggered, this, &DocumentWindow::setCursorValues);
     remember(KindCommand::ValuesButton, valuesButton);
     m_toolBar->addAction(valuesButton);
     QAction* reportButton = toolbarOnly("Proprietà Report", QStringLiteral("R"));
@@ -398,12 +412,13 @@ void DocumentWindow::tabChanged(int index) {
     if (m_fillingTabs || index < 0)
         return;
     m_switchingPage = true;
-    if (documents::TWPPage* current = m_document->currentPage(); current && current->Graph())
-        current->Graph()->DeselectAllAxes();
+    // The page left leaves its interactive state: no axis stays selected.
+    m_document->deselectAllAxes(m_document->currentPageIndex());
     m_document->selectPage(index);
     FitPage();
     showPage(true);
     updateCommands();
+    followCursorValues();
     m_switchingPage = false;
 }
 
@@ -452,7 +467,8 @@ void DocumentWindow::updateCommands() {
     applyPageKind(m_kindStates, page->PAGEKIND);
     // Commands whose dialogs are not there yet stay disabled.
     static constexpr KindCommand kAvailable[] = {KindCommand::OpenGraphMenu, KindCommand::SaveGraphMenu,
-                                                 KindCommand::SelectAllAxesMenu};
+                                                 KindCommand::SelectAllAxesMenu, KindCommand::ValuesButton,
+                                                 KindCommand::ShowValuesMenu};
     for (const auto& [command, actions] : m_kindActions) {
         const CommandState state = stateOf(m_kindStates, command);
         const bool available = std::find(std::begin(kAvailable), std::end(kAvailable), command) != std::end(kAvailable);
@@ -702,6 +718,8 @@ void DocumentWindow::openGraphCommand() {
     FitPage();
     showPage();
     updateCommands();
+    // The values window shows the axes of the graph read.
+    followCursorValues();
 }
 
 void DocumentWindow::saveGraphCommand() {
@@ -799,8 +817,8 @@ void DocumentWindow::PrintPageCommand() {
     dialog.setMinMax(1, count);
     dialog.setFromTo(1, count);
     dialog.setPrintRange(QAbstractPrintDialog::Selection);
-    if (page->Graph())
-        page->Graph()->DeselectAllAxes();
+    if (m_document->deselectAllAxes(m_document->currentPageIndex()))
+        showPage();
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_document->setPageOrientation(printer->pageLayout().orientation() == QPageLayout::Landscape
@@ -817,8 +835,7 @@ void DocumentWindow::PrintPageCommand() {
 }
 
 bool DocumentWindow::PrintDocument(QPrinter& printer, int first, int last) {
-    if (documents::TWPPage* page = m_document->currentPage(); page && page->Graph())
-        page->Graph()->DeselectAllAxes();
+    m_document->deselectAllAxes(m_document->currentPageIndex());
     const application::DocumentPrint plan = m_application.planDocumentPrint(
         *m_document, metrics(), first, last, std::chrono::system_clock::now(), this);
     if (plan.sheets.empty()) {
@@ -865,10 +882,67 @@ void DocumentWindow::printerSetupChanged() {
 }
 
 void DocumentWindow::activated() {
+    // Printing and the printer set-up start from the shown page's orientation.
+    m_application.takePageOrientation(*m_document);
     if (m_refitOnActivate) {
         m_refitOnActivate = false;
         FitPage();
     }
+}
+
+void DocumentWindow::selectAllAxesCommand() {
+    if (m_document->selectAllAxes(m_document->currentPageIndex()))
+        showPage();
+}
+
+void DocumentWindow::editAxis(graphs::TAsse&) {
+    // The axis dialog comes with its own issue; the double-click selects
+    // nothing more meanwhile.
+}
+
+void DocumentWindow::setCursorValues(bool on) {
+    documents::TWPPage* page = m_document->currentPage();
+    graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
+    if (graph == nullptr)
+        on = false;
+    m_valuesButton->setChecked(on);
+    m_valuesMenu->setChecked(on);
+    if (!on) {
+        closeCursorValuesWindow();
+        if (graph != nullptr)
+            graph->SetCursorValues(false);
+        return;
+    }
+    graph->SetCursorValues(true);
+    if (m_valuesWindow != nullptr)
+        return;
+    m_valuesWindow = new CursorValuesWindow(graph->CursorWindow, this);
+    connect(m_valuesWindow, &CursorValuesWindow::ownerGone, this, [this]() { setCursorValues(false); });
+    // At the left edge of the screen, level with the top of the page.
+    const QScreen* screen = this->screen();
+    const int left = screen != nullptr ? screen->availableGeometry().left() : 0;
+    m_valuesWindow->move(left, m_view->mapToGlobal(QPoint(0, 0)).y());
+    m_valuesWindow->show();
+}
+
+void DocumentWindow::closeCursorValuesWindow() {
+    if (m_valuesWindow == nullptr)
+        return;
+    CursorValuesWindow* window = m_valuesWindow;
+    m_valuesWindow = nullptr;
+    window->closeByOwner();
+    // The window may be the one telling that its values are gone.
+    window->deleteLater();
+}
+
+void DocumentWindow::followCursorValues() {
+    const bool wanted = m_valuesButton->isChecked();
+    closeCursorValuesWindow();
+    for (int i = 0; i < m_document->pageCount(); ++i)
+        if (graphs::TWPGraph* graph = m_document->pages().PageAt(i)->Graph())
+            graph->SetCursorValues(false);
+    if (wanted)
+        setCursorValues(true);
 }
 
 void DocumentWindow::fitAfterShow() {

@@ -6,6 +6,7 @@
 
 #include "application/Application.h"
 #include "application/Document.h"
+#include "application/GraphPointer.h"
 #include "application/Progress.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ class QToolButton;
 
 namespace kvx::app {
 
+class CursorValuesWindow;
 class PageView;
 
 // The child window that shows one document (`TDocForm`): a toolbar with the
@@ -86,6 +88,13 @@ public:
     void selectReportPage(int number);
     // A dragged header or footer border: the new height in percent.
     void borderDragged(DragKind kind, int percent);
+    // "Seleziona tutti gli assi...": every axis of the current graph.
+    void selectAllAxesCommand();
+    // The "Valori" button and "&Visualizza valori": the current graph's
+    // cursor values window on or off.
+    void setCursorValues(bool on);
+    // The cursor values window while it is on; null otherwise.
+    CursorValuesWindow* cursorValuesWindow() const { return m_valuesWindow; }
 
     void setRefitOnActivate() { m_refitOnActivate = true; }
     void activated();
@@ -126,6 +135,12 @@ private:
     void loadProjectCommand(bool append);
     void saveProjectCommand();
     void toggleHeader(bool footer);
+    // The axis dialog for an axis double-clicked on the graph.
+    void editAxis(graphs::TAsse& axis);
+    // Switches every graph's cursor values off and closes the window; then,
+    // when the "Valori" button is down, on again for the current graph.
+    void followCursorValues();
+    void closeCursorValuesWindow();
     std::unique_ptr<QPrinter> makePrinter();
 
     TextBinder m_texts;
@@ -145,6 +160,10 @@ private:
     std::vector<QMenu*> m_menus;
     std::map<std::string, QAction*, std::less<>> m_actions;
     std::map<KindCommand, std::vector<QAction*>> m_kindActions;
+    application::GraphPointer m_pointer;
+    CursorValuesWindow* m_valuesWindow = nullptr;
+    QAction* m_valuesButton = nullptr;
+    QAction* m_valuesMenu = nullptr;
     KindCommandStates m_kindStates;
     struct ShownSheet {
         int recordings = 0;

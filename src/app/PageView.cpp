@@ -1,5 +1,6 @@
 #include "app/PageView.h"
 
+#include "application/PageFit.h"
 #include "render/QtCanvas.h"
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
@@ -177,6 +178,12 @@ BorderDragGeometry PageView::dragGeometry() const {
     return geometry;
 }
 
+pageframework::DotPoint PageView::pageDotsAt(const QPoint& viewportPoint) const {
+    const QPoint onPage = viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()) -
+                          pageOrigin();
+    return application::ScreenToPage(onPage.x(), onPage.y(), m_zoom, m_printer, kScreenDpi);
+}
+
 void PageView::mouseMoveEvent(QMouseEvent* event) {
     const double scale = pixelsPerDotY();
     if (scale <= 0)
@@ -187,6 +194,7 @@ void PageView::mouseMoveEvent(QMouseEvent* event) {
         viewport()->update();
         return;
     }
+    emit pageMouse(MouseKind::Move, pageDotsAt(event->position().toPoint()), false);
     const auto yDots = static_cast<std::int32_t>(std::lround(y / scale));
     m_dragKind = borderNear(yDots, m_borders.headerShown, m_borders.headerBottomDots, m_borders.footerShown,
                             m_borders.footerTopDots);
@@ -194,6 +202,9 @@ void PageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {
+    if (m_content && event->button() == Qt::LeftButton && m_dragKind == DragKind::None)
+        emit pageMouse(MouseKind::Press, pageDotsAt(event->position().toPoint()),
+                       event->modifiers().testFlag(Qt::ShiftModifier));
     if (m_dragKind == DragKind::None || event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     m_dragging = true;
@@ -202,13 +213,25 @@ void PageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void PageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_dragging)
+    if (!m_dragging) {
+        if (m_content && event->button() == Qt::LeftButton)
+            emit pageMouse(MouseKind::Release, pageDotsAt(event->position().toPoint()),
+                           event->modifiers().testFlag(Qt::ShiftModifier));
         return QAbstractScrollArea::mouseReleaseEvent(event);
+    }
     m_dragging = false;
     const int percent = percentOfGuide(m_dragKind, pageY(event->position().toPoint()), dragGeometry());
     const DragKind kind = m_dragKind;
     viewport()->update();
     emit borderDragged(kind, percent);
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_content && event->button() == Qt::LeftButton && m_dragKind == DragKind::None)
+        emit pageMouse(MouseKind::DoubleClick, pageDotsAt(event->position().toPoint()),
+                       event->modifiers().testFlag(Qt::ShiftModifier));
+    else
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

@@ -67,6 +67,11 @@ public:
     int viewportYOfDots(std::int32_t dots) const;
     DragKind dragKind() const { return m_dragKind; }
 
+    // Mouse input on the page, handed on in the page's printer dots.
+    enum class MouseKind { Press, Release, DoubleClick, Move };
+    // The page dots under a point of the viewport.
+    pageframework::DotPoint pageDotsAt(const QPoint& viewportPoint) const;
+
 signals:
     // The view took a wheel turn while it lacked the focus.
     void focusTakenByWheel();
@@ -75,6 +80,9 @@ signals:
     void borderDragged(kvx::app::DragKind kind, int percent);
     // A page was painted on the screen.
     void pagePainted();
+    // The left button went down, up or twice down, or the mouse moved, over
+    // the page (not while a border is dragged).
+    void pageMouse(kvx::app::PageView::MouseKind kind, kvx::pageframework::DotPoint dots, bool shiftDown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +91,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void updateScrollBars();

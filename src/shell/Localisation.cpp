@@ -185,6 +185,12 @@ constexpr LocalisedText kTable[] = {
     {"Impossibile leggere il file: ", "Cannot read the file: ", "Die Datei kann nicht gelesen werden: "},
     {"Impossibile stampare: ", "Cannot print: ", "Drucken nicht möglich: "},
 
+    // Cursor values window ("Valori" is its title).
+    {"Asse", "Axis", "Achse"},
+    {"Aggancia a valori reali", "Real values hook", "An echte Werte binden"},
+    {"Valori liberi", "Free values", "Freie Werte"},
+    {"Settaggi", "Setup", "Einrichtung"},
+
     // Texts the pages show.
     {"Documento 1", "Document 1", "Dokument 1"},
 };
