@@ -2,8 +2,9 @@
 # Starts the desktop program under Xvfb with the bundled example document
 # (the three example tests through the two-page example project) and saves
 # pictures of its windows into docs/desktop/: the main window showing the
-# graph page and the report page, the settings dialog, in Italian, English
-# and German, and the About box. Needs xvfb (apt-get install xvfb xauth).
+# graph page and the report page, the graph page with every axis selected,
+# the cursor values window "Valori", the settings dialog, in Italian,
+# English and German, and the About box. Needs xvfb (apt-get install xvfb xauth).
 # KVXREADER names another build of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."

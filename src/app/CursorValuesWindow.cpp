@@ -10,9 +10,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvx::app {
 
 namespace {
+
+// The grid asks for no more room than this at first; scroll bars show the rest.
+constexpr int kMaxGridPixels = 700;
 
 // The fixed row and column look like headers and take no input.
 QTableWidgetItem* fixedItem(const QString& text, const QPalette& palette) {
@@ -100,6 +105,15 @@ void CursorValuesWindow::fillHeaders() {
         m_grid->setItem(row, 0, fixedItem(fromCore(values->cell(0, row)), colours));
     m_grid->resizeColumnToContents(0);
     m_grid->resizeRowsToContents();
+    // The window opens large enough for the whole grid, within limits.
+    int width = 2 * m_grid->frameWidth();
+    for (int column = 0; column < m_grid->columnCount(); ++column)
+        width += m_grid->columnWidth(column);
+    int height = 2 * m_grid->frameWidth();
+    for (int row = 0; row < m_grid->rowCount(); ++row)
+        height += m_grid->rowHeight(row);
+    m_grid->setMinimumSize(std::min(width, kMaxGridPixels), std::min(height, kMaxGridPixels));
+    adjustSize();
 }
 
 void CursorValuesWindow::refresh() {

@@ -1,6 +1,7 @@
 #include "app/Screenshots.h"
 
 #include "app/AboutDialog.h"
+#include "app/CursorValuesWindow.h"
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
 #include "app/PageView.h"
@@ -8,6 +9,7 @@
 #include "app/SplashWindow.h"
 #include "app/UiText.h"
 
+#include "graphs/TWPGraph.h"
 #include "render/PrinterCatalog.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindowRules.h"
@@ -44,6 +46,35 @@ bool save(QWidget& widget, const QString& folder, const QString& name) {
     return saved;
 }
 
+// The first graph page with every axis selected, and the cursor values
+// window over it with the values under the middle of the plot.
+bool saveGraphTools(MainWindow& window, DocumentWindow& shown, const QString& folder, const QString& suffix) {
+    int graphPage = -1;
+    for (int i = 0; i < shown.document().pageCount() && graphPage < 0; ++i)
+        if (shown.document().pages().PageAt(i)->Graph() != nullptr)
+            graphPage = i;
+    if (graphPage < 0)
+        return true;
+    shown.tabs()->setCurrentIndex(graphPage);
+    settle(300);
+    shown.selectAllAxesCommand();
+    settle(300);
+    bool ok = save(window, folder, QStringLiteral("document-axes-selected-") + suffix);
+    shown.tabs()->setCurrentIndex(graphPage == 0 && shown.tabs()->count() > 1 ? 1 : 0);
+    shown.tabs()->setCurrentIndex(graphPage);
+    shown.setCursorValues(true);
+    graphs::TWPGraph& graph = *shown.document().currentPage()->Graph();
+    graph.MouseMove({(graph.PlotRect.left + graph.PlotRect.right) / 2, (graph.PlotRect.top + graph.PlotRect.bottom) / 2});
+    settle(500);
+    if (CursorValuesWindow* values = shown.cursorValuesWindow()) {
+        values->adjustSize();
+        settle();
+        ok = save(*values, folder, QStringLiteral("values-") + suffix) && ok;
+    }
+    shown.setCursorValues(false);
+    return ok;
+}
+
 } // namespace
 
 int takeScreenshots(MainWindow& window, const std::string& folderPath, const std::string& commandLine) {
@@ -75,6 +106,7 @@ int takeScreenshots(MainWindow& window, const std::string& folderPath, const std
                 settle(300);
                 ok = save(window, folder, QStringLiteral("document-page%1-").arg(i + 1) + suffix) && ok;
             }
+            ok = saveGraphTools(window, *shown, folder, suffix) && ok;
         }
         const std::vector<std::string> printers = render::printerNames();
         SettingsDialog settings(shell::settingsFormFrom(shell::settingsRecord(), printers), printers, &window);
