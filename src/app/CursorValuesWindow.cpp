@@ -80,7 +80,7 @@ CursorValuesWindow::CursorValuesWindow(std::weak_ptr<graphs::CursorValues> value
     connect(&LanguageNotifier::instance(), &LanguageNotifier::changed, this, [this]() { fillHeaders(); });
 
     m_timer.setInterval(graphs::CursorValues::kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, &CursorValuesWindow::refresh);
+    connect(&m_timer, &QTimer::timeout, this, &CursorValuesWindow::tick);
     m_timer.start();
 }
 
@@ -116,6 +116,15 @@ void CursorValuesWindow::fillHeaders() {
     adjustSize();
 }
 
+void CursorValuesWindow::tick() {
+    const auto values = m_values.lock();
+    const Shown now{values ? values->mouseX() : 0, values ? values->mouseY() : 0, values && values->SnapToData};
+    constexpr int kTicksPerSecond = 1000 / graphs::CursorValues::kRefreshMs;
+    if (values && m_shown == now && ++m_quietTicks < kTicksPerSecond)
+        return;
+    refresh();
+}
+
 void CursorValuesWindow::refresh() {
     const auto values = m_values.lock();
     if (!values) {
@@ -124,6 +133,8 @@ void CursorValuesWindow::refresh() {
         return;
     }
     values->Refresh();
+    m_shown = Shown{values->mouseX(), values->mouseY(), values->SnapToData};
+    m_quietTicks = 0;
     for (int row = 1; row < values->rowCount() && row < m_grid->rowCount(); ++row) {
         for (int column = 1; column < values->columnCount() && column < m_grid->columnCount(); ++column) {
             const QString text = fromCore(values->cell(column, row));

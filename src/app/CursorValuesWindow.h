@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QTableWidget;
@@ -34,7 +36,7 @@ public:
     QAbstractButton* freeButton() const { return m_free; }
     const QTimer& timer() const { return m_timer; }
 
-    // Reads the values again and shows them (the timer's work).
+    // Reads the values again and shows them.
     void refresh();
     // Closes the window for good, as its owner does before freeing it.
     void closeByOwner();
@@ -48,6 +50,10 @@ protected:
 
 private:
     void fillHeaders();
+    // The timer's work: refresh() when the mouse moved or the mode changed
+    // since the last one, and at least once a second (a search over long
+    // tests is not repeated five times a second for nothing).
+    void tick();
 
     TextBinder m_texts;
     std::weak_ptr<graphs::CursorValues> m_values;
@@ -56,6 +62,14 @@ private:
     QAbstractButton* m_free = nullptr;
     QTimer m_timer;
     bool m_ownerCloses = false;
+    struct Shown {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        bool snap = true;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> m_shown;
+    int m_quietTicks = 0;
 };
 
 } // namespace kvx::app

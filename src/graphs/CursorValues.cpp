@@ -126,6 +126,8 @@ void CursorValues::refreshSnapped() {
     for (int t = 0; t < tests && t + 1 < columnCount(); ++t) {
         const testdata::TdataProva& test = m_data->Test(t);
         const testdata::Tdatavector* xVector = m_xAxis->ChannelVector(t, 0);
+        // The search over all rows is the same for every unfiltered channel.
+        int unfilteredRow = -1;
         const auto snappedRow = [&](const TAsse& axis, int k, int at, bool left) {
             int r = 0;
             if (xVector != nullptr) {
@@ -135,7 +137,9 @@ void CursorValues::refreshSnapped() {
                     if (axis.filtro < test.VectorCount())
                         r = NearestRow(*xVector, &test.Channel(axis.filtro), axis.filtrovalore, xValue);
                 } else {
-                    r = NearestRow(*xVector, nullptr, {}, xValue);
+                    if (unfilteredRow < 0)
+                        unfilteredRow = NearestRow(*xVector, nullptr, {}, xValue);
+                    r = unfilteredRow;
                 }
             }
             setCell(t + 1, at, formatted(axis.ChannelVector(t, k), r, axis.Formato));
