@@ -896,8 +896,8 @@ void DocumentWindow::selectAllAxesCommand() {
 }
 
 void DocumentWindow::editAxis(graphs::TAsse&) {
-    // The axis dialog comes with its own issue; the double-click selects
-    // nothing more meanwhile.
+    // The axis dialog comes with its own issue; until then a double-click on
+    // an axis only keeps the selection its first click made.
 }
 
 void DocumentWindow::setCursorValues(bool on) {
