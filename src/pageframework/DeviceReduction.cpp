@@ -86,6 +86,14 @@ bool pointsShape(std::size_t type, const std::vector<DotPoint>& points, const Pe
     return true;
 }
 
+// Whether a shape's pixels come in one colour: then the pixels of a run are
+// the union of its shapes whatever their order, and a dropped shape's are
+// within a pixel of a kept one. A fill of another colour than the outline
+// shows where later outlines leave it, which depends on every shape drawn.
+bool oneColour(const Pen& pen, const Brush* brush) {
+    return !brush || brush->style == BrushStyle::Clear || pen.style == PenStyle::Clear || brush->colour == pen.colour;
+}
+
 // Whether the command is a shape that may be one of a run, and which.
 bool shapeOf(const Command& command, Shape& shape) {
     if (const auto* c = std::get_if<DrawRectangle>(&command)) {
@@ -207,7 +215,7 @@ std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_p
     Shape shape;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         Entry& entry = node->entries[i];
-        if (!shapeOf(commands[i], shape)) {
+        if (!shapeOf(commands[i], shape) || !oneColour(*shape.pen, shape.brush)) {
             inRun = false;
             if (const auto* c = std::get_if<DrawList>(&commands[i]); c && c->list) {
                 entry.form = kNested;
@@ -253,6 +261,42 @@ std::shared_ptr<const DisplayList> DeviceReduction::Node::reduce(const DeviceMap
     for (std::size_t f = 0; f < formSizes.size(); ++f)
         small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
                    std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
+    // Backwards through the list, so that of the shapes of a run and form
+    // beginning in one pixel the last is kept: the one the full replay
+    // leaves on top.
+    std::vector<char> dropped(entries.size(), 0);
+    bool anyDropped = false;
+    constexpr std::uint32_t kNoRun = 0;  // runs are numbered from 1
+    constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    std::uint32_t run = kNoRun;
+    std::uint64_t lastKey = kNoKey;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Entry& entry = entries[i];
+        if (entry.form < 0 || !small[static_cast<std::size_t>(entry.form)]) {
+            run = kNoRun;
+            continue;
+        }
+        if (entry.run != run) {
+            cells.clear();
+            run = entry.run;
+            lastKey = kNoKey;
+        }
+        const double x = entry.x * device.scaleX + device.offsetX;
+        const double y = entry.y * device.scaleY + device.offsetY;
+        if (!(std::abs(x) < kCellLimit && std::abs(y) < kCellLimit))
+            continue;
+        const auto cellX = static_cast<std::uint64_t>(floorToInteger(x) + (1 << 23));
+        const auto cellY = static_cast<std::uint64_t>(floorToInteger(y) + (1 << 23));
+        // Neighbours along a curve mostly share their pixel: that needs no
+        // look in the table.
+        const std::uint64_t key = cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(entry.form);
+        const bool repeated = key == lastKey;
+        lastKey = key;
+        if (repeated || !cells.insert(key)) {
+            dropped[i] = 1;
+            anyDropped = true;
+        }
+    }
     const std::vector<Command>& commands = list->commands();
     // The kept commands, made only once something is dropped or changed.
     std::shared_ptr<DisplayList> copy;
@@ -261,49 +305,22 @@ std::shared_ptr<const DisplayList> DeviceReduction::Node::reduce(const DeviceMap
         for (std::size_t i = 0; i < upTo; ++i)
             copy->add(commands[i]);
     };
-    constexpr std::uint32_t kNoRun = 0;  // runs are numbered from 1
-    std::uint32_t run = kNoRun;
-    constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
-    std::uint64_t lastKey = kNoKey;
+    if (anyDropped)
+        startCopy(0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
-        if (entry.form >= 0 && small[static_cast<std::size_t>(entry.form)]) {
-            if (entry.run != run) {
-                cells.clear();
-                run = entry.run;
-                lastKey = kNoKey;
-            }
-            const double x = entry.x * device.scaleX + device.offsetX;
-            const double y = entry.y * device.scaleY + device.offsetY;
-            if (std::abs(x) < kCellLimit && std::abs(y) < kCellLimit) {
-                const auto cellX = static_cast<std::uint64_t>(floorToInteger(x) + (1 << 23));
-                const auto cellY = static_cast<std::uint64_t>(floorToInteger(y) + (1 << 23));
-                // Neighbours along a curve mostly share their pixel: that
-                // needs no look in the table.
-                const std::uint64_t key = cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(entry.form);
-                const bool repeated = key == lastKey;
-                lastKey = key;
-                if (repeated || !cells.insert(key)) {
-                    if (!copy)
-                        startCopy(i);
-                    continue;
-                }
-            }
-        } else {
-            run = kNoRun;
-            if (entry.form == kNested) {
-                const Node& inner = *nested[entry.run];
-                const auto& c = std::get<DrawList>(commands[i]);
-                std::shared_ptr<const DisplayList> reduced =
-                    inner.entries.empty() ? inner.list : inner.reduce(nestedMapping(device, c.target, *c.list), cells);
-                run = kNoRun;
-                cells.clear();
-                if (reduced != c.list) {
-                    if (!copy)
-                        startCopy(i);
-                    copy->add(DrawList{c.target, std::move(reduced)});
-                    continue;
-                }
+        if (dropped[i])
+            continue;
+        if (entries[i].form == kNested) {
+            const Node& inner = *nested[entries[i].run];
+            const auto& c = std::get<DrawList>(commands[i]);
+            cells.clear();
+            std::shared_ptr<const DisplayList> reduced =
+                inner.entries.empty() ? inner.list : inner.reduce(nestedMapping(device, c.target, *c.list), cells);
+            if (reduced != c.list) {
+                if (!copy)
+                    startCopy(i);
+                copy->add(DrawList{c.target, std::move(reduced)});
+                continue;
             }
         }
         if (copy)

@@ -17,6 +17,9 @@ const Brush kClear{kWhite, BrushStyle::Clear};
 Command circle(std::int32_t x, std::int32_t y, const Pen& pen = kRed) {
     return DrawEllipse{{x - 6, y - 6, x + 6, y + 6}, pen, kClear};
 }
+const Brush kRedFill{0x0000FF, BrushStyle::Solid};
+// A square of 10 dots with its corner at (at, at).
+Command square(std::int32_t at, const Brush& brush) { return DrawRectangle{{at, at, at + 10, at + 10}, kRed, brush}; }
 Command diamond(std::int32_t x, std::int32_t y) {
     return DrawPolygon{{{x, y - 6}, {x + 6, y}, {x, y + 6}, {x - 6, y}}, kRed, kClear};
 }
@@ -36,7 +39,7 @@ std::string reducedDump(const std::vector<Command>& commands, const DeviceMappin
     return reduction.reduce({0, 0, 1000, 1000}, device)->dump();
 }
 
-TEST(DeviceReduction, DropsOnlyShapesOfTheSameRunAndFormThatBeginInAPixelAlreadyUsed) {
+TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachPixel) {
     struct Case {
         const char* name;
         std::vector<Command> commands;
@@ -45,19 +48,25 @@ TEST(DeviceReduction, DropsOnlyShapesOfTheSameRunAndFormThatBeginInAPixelAlready
     const DrawText text{{0, 0}, "x", Font{}, 10, 0};
     const Case cases[] = {
         // A circle begins at its left top corner: (94, 94) lies in pixel (9, 9).
-        {"same pixel, dropped", {circle(100, 100), circle(103, 105), circle(105, 105)}, {circle(100, 100)}},
+        {"same pixel, the last kept", {circle(100, 100), circle(103, 105), circle(105, 105)}, {circle(105, 105)}},
         {"next pixel, kept", {circle(100, 100), circle(110, 100), circle(100, 110)},
          {circle(100, 100), circle(110, 100), circle(100, 110)}},
-        {"back to a pixel used before in the run, dropped",
-         {circle(100, 100), circle(200, 200), circle(101, 101)}, {circle(100, 100), circle(200, 200)}},
+        {"back to a pixel used before in the run, the earlier dropped",
+         {circle(100, 100), circle(200, 200), circle(101, 101)}, {circle(200, 200), circle(101, 101)}},
         {"another form in the same pixel, kept", {circle(100, 100), diamond(101, 101), diamond(102, 102)},
-         {circle(100, 100), diamond(101, 101)}},
+         {circle(100, 100), diamond(102, 102)}},
         {"another pen starts a new run", {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)},
          {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)}},
         // What was drawn between may cover the first shape: the later one
         // must go on top again.
         {"a text between ends the run", {circle(100, 100), text, circle(101, 101)},
          {circle(100, 100), text, circle(101, 101)}},
+        {"filled in the outline's colour, dropped", {square(100, kRedFill), square(101, kRedFill)},
+         {square(101, kRedFill)}},
+        // Where a fill of another colour shows depends on every outline
+        // drawn after it.
+        {"filled in another colour, kept", {square(100, Brush{kWhite}), square(101, Brush{kWhite})},
+         {square(100, Brush{kWhite}), square(101, Brush{kWhite})}},
         {"a shape wider than 32 pixels is always kept",
          {DrawRectangle{{0, 0, 400, 10}, kRed, kClear}, DrawRectangle{{1, 1, 401, 11}, kRed, kClear}},
          {DrawRectangle{{0, 0, 400, 10}, kRed, kClear}, DrawRectangle{{1, 1, 401, 11}, kRed, kClear}}},
@@ -94,7 +103,7 @@ TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndSharesWhatItDoesNotChange
     ASSERT_EQ(reduced->commands().size(), 2u);
     const auto& first = std::get<DrawList>(reduced->commands()[0]);
     EXPECT_EQ(first.target, (DotRect{500, 0, 1000, 500}));
-    EXPECT_EQ(first.list->dump(), listOf({circle(6, 6), circle(26, 6)})->dump());
+    EXPECT_EQ(first.list->dump(), listOf({circle(25, 25), circle(26, 6)})->dump());
     EXPECT_EQ(std::get<DrawList>(reduced->commands()[1]).list, untouched);
     // The retained page itself is never changed.
     EXPECT_EQ(std::get<DrawList>(page->commands()[0]).list->commands().size(), 3u);
