@@ -2,7 +2,9 @@
 
 #include "documents/PageLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kvx::application {
 
@@ -48,6 +50,11 @@ std::uint32_t ZoomOfListItem(int item) {
     if (item < 0 || item >= static_cast<int>(std::size(kZoomListSteps)))
         return 0;
     return kZoomListSteps[item];
+}
+
+int ZoomListItemOf(std::uint32_t zoomPercent) {
+    const auto* step = std::find(std::begin(kZoomListSteps), std::end(kZoomListSteps), zoomPercent);
+    return step == std::end(kZoomListSteps) ? -1 : static_cast<int>(step - std::begin(kZoomListSteps));
 }
 
 ScreenSize PageSizeOnScreen(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,
