@@ -17,7 +17,13 @@ constexpr std::size_t kMaxFormPoints = 8;
 constexpr double kMaxShapePixels = 32;
 // Forms a list tells apart; shapes of further forms are always kept.
 constexpr std::int32_t kMaxForms = 0xFFFF;
-// Device pixels this far from the origin or beyond are not grouped.
+// Cells per device pixel along each axis; each cell keeps one shape of a
+// run and form. A tiny outline drawn at one place within a pixel may leave
+// out a row that the same outline half a pixel away covers: kept at four
+// places per pixel, a run still covers nearly all its shapes cover, at a
+// fraction of their cost.
+constexpr double kCellsPerPixel = 2;
+// Cells this far from the origin or beyond are not grouped.
 constexpr double kCellLimit = 1 << 23;
 // Entry::form of a command that is no shape, and of a nested list.
 constexpr std::int32_t kNoShape = -1;
@@ -281,8 +287,8 @@ std::shared_ptr<const DisplayList> DeviceReduction::Node::reduce(const DeviceMap
             run = entry.run;
             lastKey = kNoKey;
         }
-        const double x = entry.x * device.scaleX + device.offsetX;
-        const double y = entry.y * device.scaleY + device.offsetY;
+        const double x = (entry.x * device.scaleX + device.offsetX) * kCellsPerPixel;
+        const double y = (entry.y * device.scaleY + device.offsetY) * kCellsPerPixel;
         if (!(std::abs(x) < kCellLimit && std::abs(y) < kCellLimit))
             continue;
         const auto cellX = static_cast<std::uint64_t>(floorToInteger(x) + (1 << 23));

@@ -21,13 +21,13 @@ struct DeviceMapping {
 // would draw (almost) the same pixels again left out: within a run of
 // consecutive small shapes of one pen and brush, drawn in one colour (the
 // markers of a curve: outlined, or filled with the outline's colour), of
-// the shapes of one form whose first points fall in one device pixel only
-// the last is kept, the one a full replay leaves on top. What is kept is
-// drawn exactly as recorded, in its order; a dropped shape lay less than one
-// pixel from a kept one of the same form. Nested lists are reduced the same
-// way; a list with nothing to drop is shared, not copied. Every other
-// command is kept as it is. The list is looked through once, when made;
-// each copy then costs a pass over the shapes' places.
+// the shapes of one form whose first points fall in one cell of half a
+// device pixel only the last is kept, the one a full replay leaves on top.
+// What is kept is drawn exactly as recorded, in its order; a dropped shape
+// lay less than half a pixel from a kept one of the same form. Nested lists
+// are reduced the same way; a list with nothing to drop is shared, not
+// copied. Every other command is kept as it is. The list is looked through
+// once, when made; each copy then costs a pass over the shapes' places.
 class DeviceReduction {
 public:
     explicit DeviceReduction(std::shared_ptr<const DisplayList> list);

@@ -31,15 +31,16 @@ std::shared_ptr<DisplayList> listOf(const std::vector<Command>& commands) {
     return list;
 }
 
-// One device pixel is 10 dots.
-const DeviceMapping kTenDotsAPixel{0.1, 0, 0.1, 0};
+// One device pixel is 20 dots: shapes are grouped in cells of half a pixel,
+// 10 dots.
+const DeviceMapping kTenDotCells{0.05, 0, 0.05, 0};
 
-std::string reducedDump(const std::vector<Command>& commands, const DeviceMapping& device = kTenDotsAPixel) {
+std::string reducedDump(const std::vector<Command>& commands, const DeviceMapping& device = kTenDotCells) {
     const DeviceReduction reduction(listOf(commands));
     return reduction.reduce({0, 0, 1000, 1000}, device)->dump();
 }
 
-TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachPixel) {
+TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachCell) {
     struct Case {
         const char* name;
         std::vector<Command> commands;
@@ -47,13 +48,13 @@ TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachPixel) {
     };
     const DrawText text{{0, 0}, "x", Font{}, 10, 0};
     const Case cases[] = {
-        // A circle begins at its left top corner: (94, 94) lies in pixel (9, 9).
-        {"same pixel, the last kept", {circle(100, 100), circle(103, 105), circle(105, 105)}, {circle(105, 105)}},
-        {"next pixel, kept", {circle(100, 100), circle(110, 100), circle(100, 110)},
+        // A circle begins at its left top corner: (94, 94) lies in cell (9, 9).
+        {"same cell, the last kept", {circle(100, 100), circle(103, 105), circle(105, 105)}, {circle(105, 105)}},
+        {"next cell, kept", {circle(100, 100), circle(110, 100), circle(100, 110)},
          {circle(100, 100), circle(110, 100), circle(100, 110)}},
-        {"back to a pixel used before in the run, the earlier dropped",
+        {"back to a cell used before in the run, the earlier dropped",
          {circle(100, 100), circle(200, 200), circle(101, 101)}, {circle(200, 200), circle(101, 101)}},
-        {"another form in the same pixel, kept", {circle(100, 100), diamond(101, 101), diamond(102, 102)},
+        {"another form in the same cell, kept", {circle(100, 100), diamond(101, 101), diamond(102, 102)},
          {circle(100, 100), diamond(102, 102)}},
         {"another pen starts a new run", {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)},
          {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)}},
@@ -68,8 +69,8 @@ TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachPixel) {
         {"filled in another colour, kept", {square(100, Brush{kWhite}), square(101, Brush{kWhite})},
          {square(100, Brush{kWhite}), square(101, Brush{kWhite})}},
         {"a shape wider than 32 pixels is always kept",
-         {DrawRectangle{{0, 0, 400, 10}, kRed, kClear}, DrawRectangle{{1, 1, 401, 11}, kRed, kClear}},
-         {DrawRectangle{{0, 0, 400, 10}, kRed, kClear}, DrawRectangle{{1, 1, 401, 11}, kRed, kClear}}},
+         {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}},
+         {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +78,7 @@ TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachPixel) {
     }
 }
 
-TEST(DeviceReduction, AFinerDeviceKeepsMoreAndOneDotAPixelKeepsEverything) {
+TEST(DeviceReduction, AFinerDeviceKeepsMoreAndHalfADotAPixelKeepsEverything) {
     std::vector<Command> commands;
     for (int i = 0; i < 100; ++i)
         commands.push_back(circle(100 + i, 100 + (i * 7) % 13));
@@ -85,21 +86,21 @@ TEST(DeviceReduction, AFinerDeviceKeepsMoreAndOneDotAPixelKeepsEverything) {
         const DeviceReduction reduction(listOf(commands));
         return reduction.reduce({0, 0, 1000, 1000}, {pixelsPerDot, 0, pixelsPerDot, 0})->commands().size();
     };
-    EXPECT_EQ(keptAt(0.1), 22u);  // 11 columns x 2 rows of pixels
-    EXPECT_GT(keptAt(0.5), keptAt(0.1));
-    EXPECT_EQ(keptAt(1.0), commands.size());
+    EXPECT_EQ(keptAt(0.05), 22u);  // 11 columns x 2 rows of cells of 10 dots
+    EXPECT_GT(keptAt(0.25), keptAt(0.05));
+    EXPECT_EQ(keptAt(0.5), commands.size());  // a cell for every dot
 }
 
 TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndSharesWhatItDoesNotChange) {
     // The part sits at (500, 0) of the page, at half its size: its dots
-    // 0..19 land in page dots 500..509, one pixel.
+    // 0..19 land in page dots 500..509, one cell.
     auto part = listOf({circle(6, 6), circle(25, 25), circle(26, 6)});
     auto untouched = listOf({circle(0, 0), circle(500, 500)});
     auto page = std::make_shared<DisplayList>(1000, 1000, 600, 600);
     page->add(DrawList{{500, 0, 1000, 500}, part});
     page->add(DrawList{{0, 500, 500, 1000}, untouched});
     const DeviceReduction reduction(page);
-    const auto reduced = reduction.reduce({0, 0, 1000, 1000}, kTenDotsAPixel);
+    const auto reduced = reduction.reduce({0, 0, 1000, 1000}, kTenDotCells);
     ASSERT_EQ(reduced->commands().size(), 2u);
     const auto& first = std::get<DrawList>(reduced->commands()[0]);
     EXPECT_EQ(first.target, (DotRect{500, 0, 1000, 500}));
@@ -110,7 +111,7 @@ TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndSharesWhatItDoesNotChange
 
     // Nothing to drop: the retained list is handed back as it is.
     const DeviceReduction nothingToDrop(untouched);
-    EXPECT_EQ(nothingToDrop.reduce({0, 0, 1000, 1000}, kTenDotsAPixel), untouched);
+    EXPECT_EQ(nothingToDrop.reduce({0, 0, 1000, 1000}, kTenDotCells), untouched);
 }
 
 TEST(DeviceReduction, CurvesEmptyListsAndPlacesFarOffAreKept) {
@@ -125,11 +126,11 @@ TEST(DeviceReduction, CurvesEmptyListsAndPlacesFarOffAreKept) {
     EXPECT_EQ(reducedDump(farOff, {0.1, 1e300, 0.1, 0}), listOf(farOff)->dump());
 
     const DeviceReduction none(nullptr);
-    EXPECT_EQ(none.reduce({0, 0, 10, 10}, kTenDotsAPixel), nullptr);
+    EXPECT_EQ(none.reduce({0, 0, 10, 10}, kTenDotCells), nullptr);
     auto empty = std::make_shared<DisplayList>(0, 0, 600, 600);
     empty->add(circle(0, 0));
     const DeviceReduction emptyList(empty);
-    EXPECT_EQ(emptyList.reduce({0, 0, 10, 10}, kTenDotsAPixel), empty);
+    EXPECT_EQ(emptyList.reduce({0, 0, 10, 10}, kTenDotCells), empty);
 }
 
 } // namespace

@@ -25,8 +25,8 @@ pageframework::PrinterProfile landscapePrinter() {
         .oriented(pageframework::SheetOrientation::Landscape);
 }
 
-// Three noisy curves of 20,000 points, each with a marker at every point
-// (circles, filled diamonds, squares with a cross), in a graph part placed
+// Four noisy curves of 20,000 points, each with a marker at every point
+// (circles, filled diamonds, squares with a cross, circles), in a graph part placed
 // on the page: many markers per screen pixel, as a long test draws them.
 std::shared_ptr<const DisplayList> noisyGraphPage(const pageframework::PrinterProfile& printer) {
     auto part = std::make_shared<DisplayList>(5000, 3000, printer.dpiX(), printer.dpiY());
@@ -36,16 +36,21 @@ std::shared_ptr<const DisplayList> noisyGraphPage(const pageframework::PrinterPr
         int marker;
         BrushStyle fill;
         double level;
-    } curves[] = {{0x000000, 0, BrushStyle::Clear, 600},
-                  {0x0000FF, 2, BrushStyle::Solid, 1500},
-                  {0xFF0000, 8, BrushStyle::Clear, 2400}};
+        int step;  // dots between the values the noise takes (1: any)
+    } curves[] = {{0x000000, 0, BrushStyle::Clear, 600, 1},
+                  {0x0000FF, 2, BrushStyle::Solid, 1500, 1},
+                  {0xFF0000, 8, BrushStyle::Clear, 2400, 1},
+                  // A steady reading stored with few decimals: a flat band
+                  // of a few levels.
+                  {0x008000, 0, BrushStyle::Clear, 2900, 15}};
     std::uint32_t noise = 12345;
     for (const auto& curve : curves) {
         std::vector<DotPoint> points;
         for (int i = 0; i < 20000; ++i) {
             noise = noise * 1103515245u + 12345u;
             const double jitter = static_cast<double>((noise >> 16) % 120) - 60;
-            const double y = curve.level + 250 * std::sin(i / 2500.0) + jitter;
+            const double wave = curve.step > 1 ? 0 : 250 * std::sin(i / 2500.0);
+            const double y = curve.level + wave + std::round(jitter / curve.step) * curve.step;
             points.push_back({100 + i * 4800 / 20000, static_cast<std::int32_t>(y)});
         }
         canvas.pen = Pen{curve.colour, 3, PenStyle::Solid};
@@ -64,7 +69,7 @@ std::shared_ptr<const DisplayList> noisyGraphPage(const pageframework::PrinterPr
 // A pixel drawn fully in one of the curves' colours (not a smoothed edge of
 // a wide line).
 bool curveColour(QRgb pixel) {
-    return pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 0, 255);
+    return pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 0, 255) || pixel == qRgb(0, 128, 0);
 }
 
 // Whether the colour is at the pixel or within reach of it.
@@ -90,12 +95,12 @@ TEST_F(ScreenPicture, ReducedReplayKeepsEveryCurvePixelWithinOnePixelAtEachZoom)
     struct Case {
         int zoom;
         int keptPercent;       // of the recorded commands, at most
-        int reachPixels;       // where a curve pixel must be found in the other picture
+        int reachPixels;       // how near a curve pixel must be found in the other picture
         int differingPercent;  // of the inked pixels, at most
     };
     // At 25 % a marker is under two pixels across, and the painter draws
-    // such outlines unevenly: the band of markers may move by two pixels.
-    const Case cases[] = {{25, 10, 2, 15}, {65, 40, 1, 3}, {150, 80, 1, 1}};
+    // such outlines unevenly: a few pixels of a band's edge may move by two.
+    const Case cases[] = {{25, 25, 2, 10}, {65, 80, 1, 2}, {150, 95, 1, 1}};
     for (const Case& c : cases) {
         const int zoom = c.zoom;
         SCOPED_TRACE(zoom);
