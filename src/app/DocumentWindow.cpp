@@ -519,16 +519,27 @@ void DocumentWindow::applyZoom(std::uint32_t zoom) {
         return;
     m_document->setZoom(zoom);
     m_view->setZoomPercent(m_document->zoom());
+    showZoomInList();
 }
 
 void DocumentWindow::zoomIn() {
     m_document->zoomIn();
     m_view->setZoomPercent(m_document->zoom());
+    showZoomInList();
 }
 
 void DocumentWindow::zoomOut() {
     m_document->zoomOut();
     m_view->setZoomPercent(m_document->zoom());
+    showZoomInList();
+}
+
+void DocumentWindow::showZoomInList() {
+    const std::uint32_t zoom = m_document->zoom();
+    const QSignalBlocker blocker(m_zoomList);
+    m_zoomList->setCurrentIndex(application::ZoomListItemOf(zoom));
+    // Shown while no item is chosen: a zoom between the steps.
+    m_zoomList->setPlaceholderText(QStringLiteral("%1 %").arg(zoom));
 }
 
 void DocumentWindow::zoomListChosen(int item) {

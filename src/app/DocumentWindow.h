@@ -125,6 +125,9 @@ private:
     void updateCommands();
     void updateReportNavigator();
     void applyZoom(std::uint32_t zoom);
+    // The zoom list follows the page's zoom, whatever set it (a step, a fit
+    // or the list itself).
+    void showZoomInList();
     application::Viewport viewport() const;
     void marginsCommand(bool wholeDocument);
     void attributesCommand(bool wholeDocument);

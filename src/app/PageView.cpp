@@ -1,9 +1,7 @@
 #include "app/PageView.h"
 
 #include "application/PageFit.h"
-#include "render/QtCanvas.h"
-#include "render/QtTextMetrics.h"
-#include "render/RenderSetup.h"
+#include "render/ScreenPicture.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -49,6 +47,7 @@ void PageView::setPicture(std::shared_ptr<const pageframework::DisplayList> cont
 
 void PageView::clear() {
     m_pictures.clear();
+    m_reductions.clear();
     m_content.reset();
     m_marginFrame.reset();
     updateScrollBars();
@@ -104,30 +103,27 @@ const QImage& PageView::pagePicture(QSize page) {
             return m_pictures.front().image;
         }
     }
-    QImage image(page, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        // Lines and markers drawn without smoothing, as the classic screen
-        // shows them: many times faster for curves of many points; text
-        // stays smooth.
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const double scaleX = static_cast<double>(page.width()) / std::max(1, m_printer.physicalWidthDots());
-        const double scaleY = static_cast<double>(page.height()) / std::max(1, m_printer.physicalHeightDots());
-        painter.setWorldTransform(QTransform::fromScale(scaleX, scaleY));
-        const auto& metrics = static_cast<const render::QtTextMetrics&>(render::sharedTextMetrics());
-        render::QtCanvas canvas(painter, m_printer.dpiX(), m_printer.dpiY(), metrics);
-        canvas.setThinPensCosmetic(true);
-        const pageframework::DotRect printable = m_printer.printableRect();
-        canvas.setBaseClip(printable);
-        m_content->replay(canvas, printable);
-        if (m_marginFrame)
-            m_marginFrame->replay(canvas, printable);
-    }
+    // Replayed from the retained lists less the markers that would land on
+    // pixels already drawn at this size: a zoom step costs what shows.
+    const auto content = render::screenContent(reductionOfContent(), m_printer, page);
+    QImage image = render::paintScreenPicture(*content, m_marginFrame.get(), m_printer, page);
     m_pictures.push_front({m_content, m_marginFrame, std::move(image)});
     if (m_pictures.size() > kKeptPictures)
         m_pictures.pop_back();
     return m_pictures.front().image;
+}
+
+const pageframework::DeviceReduction& PageView::reductionOfContent() {
+    for (auto entry = m_reductions.begin(); entry != m_reductions.end(); ++entry) {
+        if ((*entry)->list() == m_content) {
+            m_reductions.splice(m_reductions.begin(), m_reductions, entry);
+            return *m_reductions.front();
+        }
+    }
+    m_reductions.push_front(std::make_unique<pageframework::DeviceReduction>(m_content));
+    if (m_reductions.size() > kKeptReductions)
+        m_reductions.pop_back();
+    return *m_reductions.front();
 }
 
 void PageView::paintPage(QPainter& painter) {

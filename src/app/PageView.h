@@ -2,6 +2,7 @@
 
 #include "app/BorderDrag.h"
 
+#include "pageframework/DeviceReduction.h"
 #include "pageframework/DisplayList.h"
 #include "pageframework/PrinterProfile.h"
 
@@ -100,6 +101,10 @@ private:
     // lists once, then kept, so that scrolling, repaints and going back to
     // a page or a zoom seen recently only copy pixels.
     const QImage& pagePicture(QSize page);
+    // The content's index for replaying it less the markers that land on
+    // pixels already drawn: made once per content, kept for the pages shown
+    // recently.
+    const pageframework::DeviceReduction& reductionOfContent();
     // Pixels below the page's top edge for a viewport position, and back.
     int pageY(const QPoint& viewportPoint) const;
     double pixelsPerDotY() const;
@@ -112,6 +117,8 @@ private:
     };
     static constexpr std::size_t kKeptPictures = 4;
     std::list<Picture> m_pictures;
+    static constexpr std::size_t kKeptReductions = 2;
+    std::list<std::unique_ptr<const pageframework::DeviceReduction>> m_reductions;
     std::shared_ptr<const pageframework::DisplayList> m_content;
     std::shared_ptr<const pageframework::DisplayList> m_marginFrame;
     pageframework::PrinterProfile m_printer;

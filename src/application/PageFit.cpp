@@ -2,7 +2,9 @@
 
 #include "documents/PageLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kvx::application {
 
@@ -60,6 +62,11 @@ pageframework::DotPoint ScreenToPage(std::int32_t pixelX, std::int32_t pixelY, s
             mulDivRounded(static_cast<std::int64_t>(pixels) * 100, printerDpi, zoom * screenDpi));
     };
     return {side(pixelX, printer.dpiX()), side(pixelY, printer.dpiY())};
+}
+
+int ZoomListItemOf(std::uint32_t zoomPercent) {
+    const auto* step = std::find(std::begin(kZoomListSteps), std::end(kZoomListSteps), zoomPercent);
+    return step == std::end(kZoomListSteps) ? -1 : static_cast<int>(step - std::begin(kZoomListSteps));
 }
 
 ScreenSize PageSizeOnScreen(const documents::TWPPage& page, const pageframework::PrinterProfile& printer,

@@ -16,6 +16,10 @@ std::uint32_t ZoomStepIn(std::uint32_t zoomPercent);
 std::uint32_t ZoomStepOut(std::uint32_t zoomPercent);
 // The zoom of item 0 to 5 of the zoom list; 0 for any other item.
 std::uint32_t ZoomOfListItem(int item);
+// The zoom list's item for a zoom: the step equal to it, or -1 for a zoom
+// between the steps (after a fit or a zoom step), which the list then shows
+// as its own text.
+int ZoomListItemOf(std::uint32_t zoomPercent);
 
 // The room a page container offers on screen, in pixels, with the sizes of
 // its scroll bars and the screen's resolution.

@@ -91,7 +91,15 @@ void WideStroke::addLine(double x1, double y1, double x2, double y2) {
     const auto firstColumn = std::max(m_clip.left, static_cast<std::int32_t>(std::floor(left)));
     const auto lastColumn = std::min(m_clip.right - 1, static_cast<std::int32_t>(std::floor(right)));
     for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
-        for (int k = 0; k < kSamples; ++k) {
+        // Only the sample columns within the pen's reach can take samples
+        // (one more on each side against rounding): a short line touches one
+        // or two of a pixel's eight.
+        const auto sampleOf = [column](double device) {
+            return std::clamp((device - column) * kSamples - 0.5, -2.0, kSamples + 1.0);
+        };
+        const int firstK = std::max(0, static_cast<int>(std::ceil(sampleOf(left))) - 1);
+        const int lastK = std::min(kSamples - 1, static_cast<int>(std::floor(sampleOf(right))) + 1);
+        for (int k = firstK; k <= lastK; ++k) {
             const double deviceX = column + (k + 0.5) / kSamples;
             const double x = (deviceX - m.offsetX) / m.scaleX;
             double low = std::numeric_limits<double>::infinity();

@@ -136,7 +136,10 @@ TEST_F(DocumentWindowTest, MenusMergeAndCommandsCarryTheirHintsAndShortcuts) {
     ASSERT_EQ(zoom->count(), 6);
     EXPECT_EQ(zoom->itemText(0), QStringLiteral("25 %"));
     EXPECT_EQ(zoom->itemText(5), QStringLiteral("200 %"));
-    EXPECT_EQ(zoom->currentText(), QStringLiteral("25 %"));
+    // "25 %" when made; the document read is fitted, and the list shows
+    // the zoom the fit gave.
+    EXPECT_EQ(zoom->currentIndex(), application::ZoomListItemOf(document().zoom()));
+    EXPECT_EQ(zoom->placeholderText(), QStringLiteral("%1 %").arg(document().zoom()));
     EXPECT_EQ(window().tabs()->count(), 2);
     EXPECT_EQ(window().tabs()->tabText(0), QStringLiteral("Curve"));
 
@@ -220,6 +223,36 @@ TEST_F(DocumentWindowTest, FitsPutThePageInsideTheView) {
     const QPoint origin = view->pageOrigin();
     EXPECT_EQ(origin.y(), 10);
     EXPECT_NEAR(origin.x(), (view->viewport()->width() - view->pageSizePixels().width()) / 2, 1);
+}
+
+TEST_F(DocumentWindowTest, ZoomListFollowsFitsAndStepsAndZoomingNeverRecordsAgain) {
+    QComboBox* list = window().zoomList();
+    PageView* view = window().pageView();
+    view->renderViewport();
+    const int recordings = document().recordings();
+    const struct {
+        const char* command;
+    } steps[] = {{"Zoom &orizzontale"}, {"Zoom in avanti"}, {"Zoom &Verticale"}, {"Zoom in dietro"},
+                 {"&Zoom alla pagina"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        command(step.command)->trigger();
+        const std::uint32_t zoom = document().zoom();
+        const int item = application::ZoomListItemOf(zoom);
+        EXPECT_EQ(list->currentIndex(), item);
+        if (item < 0)
+            EXPECT_EQ(list->placeholderText(), QStringLiteral("%1 %").arg(zoom));
+        EXPECT_EQ(view->renderViewport().size(), view->viewport()->size());
+    }
+    document().setZoom(130);
+    command("Zoom in avanti")->trigger();
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->placeholderText(), QStringLiteral("140 %"));
+    command("Zoom in avanti")->trigger();
+    EXPECT_EQ(list->currentText(), QStringLiteral("150 %"));
+    view->renderViewport();
+    // Every zoom replayed the parts' kept content.
+    EXPECT_EQ(document().recordings(), recordings);
 }
 
 TEST_F(DocumentWindowTest, NewPageRenameAndDelete) {

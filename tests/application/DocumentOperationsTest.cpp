@@ -62,6 +62,11 @@ TEST(DocumentOperations, ZoomStepsStopAtTheirEnds) {
     const int items[] = {0, 1, 2, 3, 4, 5, 6, -1};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(ZoomOfListItem(items[i]), list[i]);
+    // The list shows a zoom by its step, or by its own text between steps.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ZoomListItemOf(list[i]), i);
+    for (const std::uint32_t between : {0u, 24u, 63u, 110u, 201u})
+        EXPECT_EQ(ZoomListItemOf(between), -1) << between;
 }
 
 TEST(DocumentOperations, DocumentMarginsAndAttributesReachEveryPage) {

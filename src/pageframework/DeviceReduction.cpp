@@ -1,0 +1,353 @@
+#include "pageframework/DeviceReduction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+namespace kvx::pageframework {
+
+namespace {
+
+// As deep as a replay goes; deeper lists are kept as they are.
+constexpr int kMaxNesting = 8;
+// A shape of more points is not one of a run of small shapes.
+constexpr std::size_t kMaxFormPoints = 8;
+// Nor is a shape wider or taller than this many device pixels.
+constexpr double kMaxShapePixels = 32;
+// Forms a list tells apart; shapes of further forms are always kept.
+constexpr std::int32_t kMaxForms = 0xFFFF;
+// Cells per device pixel along each axis; each cell keeps one shape of a
+// run and form. A tiny outline drawn at one place within a pixel may leave
+// out a row that the same outline half a pixel away covers: kept at four
+// places per pixel, a run still covers nearly all its shapes cover, at a
+// fraction of their cost.
+constexpr double kCellsPerPixel = 2;
+// Cells this far from the origin or beyond are not grouped.
+constexpr double kCellLimit = 1 << 23;
+// Entry::form of a command that is no shape, and of a nested list.
+constexpr std::int32_t kNoShape = -1;
+constexpr std::int32_t kNested = -2;
+
+// The form of a small shape without its place: the command type and its
+// points relative to the first (a rectangle or an ellipse: its size).
+struct Form {
+    std::size_t type = 0;
+    std::size_t count = 0;
+    std::array<DotPoint, kMaxFormPoints> offsets{};
+    bool operator==(const Form& other) const {
+        return type == other.type && count == other.count &&
+               std::equal(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(count), other.offsets.begin());
+    }
+};
+
+struct FormHash {
+    std::size_t operator()(const Form& form) const {
+        std::uint64_t h = form.type * 31 + form.count;
+        for (std::size_t i = 0; i < form.count; ++i)
+            h = (h ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(form.offsets[i].x)) << 32 |
+                      static_cast<std::uint32_t>(form.offsets[i].y))) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+// A small shape as the reduction sees it.
+struct Shape {
+    const Pen* pen = nullptr;
+    const Brush* brush = nullptr;  // null: a line, drawn without the brush
+    DotPoint reference;
+    DotPoint size;  // of its bounds
+    Form form;
+};
+
+void rectShape(std::size_t type, const DotRect& rect, const Pen& pen, const Brush& brush, Shape& shape) {
+    shape.pen = &pen;
+    shape.brush = &brush;
+    shape.reference = {rect.left, rect.top};
+    shape.size = {std::abs(rect.right - rect.left), std::abs(rect.bottom - rect.top)};
+    shape.form.type = type;
+    shape.form.count = 1;
+    shape.form.offsets[0] = {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+bool pointsShape(std::size_t type, const std::vector<DotPoint>& points, const Pen& pen, const Brush* brush,
+                 Shape& shape) {
+    if (points.empty() || points.size() > kMaxFormPoints)
+        return false;
+    shape.pen = &pen;
+    shape.brush = brush;
+    shape.reference = points.front();
+    DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
+    shape.form.type = type;
+    shape.form.count = points.size();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DotPoint& p = points[i];
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+        shape.form.offsets[i] = {p.x - points.front().x, p.y - points.front().y};
+    }
+    shape.size = {bounds.width(), bounds.height()};
+    return true;
+}
+
+// Whether a shape's pixels come in one colour: then the pixels of a run are
+// the union of its shapes whatever their order, and a dropped shape's are
+// within a pixel of a kept one. A fill of another colour than the outline
+// shows where later outlines leave it, which depends on every shape drawn.
+bool oneColour(const Pen& pen, const Brush* brush) {
+    return !brush || brush->style == BrushStyle::Clear || pen.style == PenStyle::Clear || brush->colour == pen.colour;
+}
+
+// Whether the command is a shape that may be one of a run, and which.
+bool shapeOf(const Command& command, Shape& shape) {
+    if (const auto* c = std::get_if<DrawRectangle>(&command)) {
+        rectShape(command.index(), c->rect, c->pen, c->brush, shape);
+        return true;
+    }
+    if (const auto* c = std::get_if<DrawEllipse>(&command)) {
+        rectShape(command.index(), c->rect, c->pen, c->brush, shape);
+        return true;
+    }
+    if (const auto* c = std::get_if<DrawPolygon>(&command))
+        return pointsShape(command.index(), c->points, c->pen, &c->brush, shape);
+    if (const auto* c = std::get_if<DrawPolyline>(&command))
+        return pointsShape(command.index(), c->points, c->pen, nullptr, shape);
+    return false;
+}
+
+// The device pixels where shapes of a run began, by form: open addressing
+// over 64-bit keys, emptied at each run's start in proportion to what the
+// run put in.
+class CellTable {
+public:
+    CellTable() : m_slots(1024, kEmpty) {}
+
+    // Whether the key was new.
+    bool insert(std::uint64_t key) {
+        if (2 * (m_used.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        // Every bit of the key reaches the slot number.
+        std::uint64_t mixed = key ^ (key >> 33);
+        mixed *= 0xFF51AFD7ED558CCDull;
+        mixed ^= mixed >> 33;
+        for (std::size_t i = static_cast<std::size_t>(mixed) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == key)
+                return false;
+            if (m_slots[i] == kEmpty) {
+                m_slots[i] = key;
+                m_used.push_back(i);
+                return true;
+            }
+        }
+    }
+    void clear() {
+        for (const std::size_t i : m_used)
+            m_slots[i] = kEmpty;
+        m_used.clear();
+    }
+
+private:
+    void grow() {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(m_used.size());
+        for (const std::size_t i : m_used)
+            keys.push_back(m_slots[i]);
+        m_slots.assign(m_slots.size() * 2, kEmpty);
+        m_used.clear();
+        for (const std::uint64_t key : keys)
+            insert(key);
+    }
+
+    // Keys never take this value: their form number stays below 0xFFFF.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    std::vector<std::uint64_t> m_slots;
+    std::vector<std::size_t> m_used;
+};
+
+// The device pixel a coordinate lies in (|v| below kCellLimit).
+std::int64_t floorToInteger(double v) {
+    const auto truncated = static_cast<std::int64_t>(v);
+    return truncated > v ? truncated - 1 : truncated;
+}
+
+DeviceMapping nestedMapping(const DeviceMapping& device, const DotRect& target, const DisplayList& list) {
+    // The list's dots stretch over the target.
+    const double stretchX = static_cast<double>(target.width()) / list.widthDots();
+    const double stretchY = static_cast<double>(target.height()) / list.heightDots();
+    return {device.scaleX * stretchX, device.scaleX * target.left + device.offsetX, device.scaleY * stretchY,
+            device.scaleY * target.top + device.offsetY};
+}
+
+} // namespace
+
+struct DeviceReduction::Node {
+    std::shared_ptr<const DisplayList> list;
+    // Per command: the first point of a small shape with its form and run;
+    // a nested list's node number in run; form kNoShape for the rest.
+    struct Entry {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t form = kNoShape;
+        std::uint32_t run = 0;
+    };
+    std::vector<Entry> entries;
+    // Per form: the size of its bounds in the list's dots.
+    std::vector<DotPoint> formSizes;
+    std::vector<std::unique_ptr<Node>> nested;
+
+    static std::unique_ptr<Node> make(std::shared_ptr<const DisplayList> list, int depth);
+    std::shared_ptr<const DisplayList> reduce(const DeviceMapping& device, CellTable& cells) const;
+};
+
+std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_ptr<const DisplayList> list,
+                                                                   int depth) {
+    auto node = std::make_unique<Node>();
+    node->list = std::move(list);
+    if (!node->list || depth > kMaxNesting || node->list->widthDots() <= 0 || node->list->heightDots() <= 0)
+        return node;
+    const std::vector<Command>& commands = node->list->commands();
+    node->entries.resize(commands.size());
+    std::unordered_map<Form, std::int32_t, FormHash> forms;
+    std::int32_t lastForm = kNoShape;
+    Form lastShapeForm;
+    // A run: consecutive shapes of one pen, and of one brush where they fill.
+    std::uint32_t run = 0;
+    bool inRun = false;
+    Pen runPen;
+    const Brush* runBrush = nullptr;
+    Shape shape;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        Entry& entry = node->entries[i];
+        if (!shapeOf(commands[i], shape) || !oneColour(*shape.pen, shape.brush)) {
+            inRun = false;
+            if (const auto* c = std::get_if<DrawList>(&commands[i]); c && c->list) {
+                entry.form = kNested;
+                entry.run = static_cast<std::uint32_t>(node->nested.size());
+                node->nested.push_back(make(c->list, depth + 1));
+            }
+            continue;
+        }
+        std::int32_t form = lastForm;
+        if (form == kNoShape || !(shape.form == lastShapeForm)) {
+            const auto found = forms.find(shape.form);
+            if (found != forms.end()) {
+                form = found->second;
+            } else if (static_cast<std::int32_t>(forms.size()) < kMaxForms) {
+                form = static_cast<std::int32_t>(forms.size());
+                forms.emplace(shape.form, form);
+                node->formSizes.push_back(shape.size);
+            } else {
+                inRun = false;
+                continue;
+            }
+            lastForm = form;
+            lastShapeForm = shape.form;
+        }
+        if (!inRun || !(*shape.pen == runPen) || (shape.brush && runBrush && !(*shape.brush == *runBrush))) {
+            ++run;
+            inRun = true;
+            runPen = *shape.pen;
+            runBrush = nullptr;
+        }
+        if (shape.brush && !runBrush)
+            runBrush = shape.brush;
+        entry = {shape.reference.x, shape.reference.y, form, run};
+    }
+    return node;
+}
+
+std::shared_ptr<const DisplayList> DeviceReduction::Node::reduce(const DeviceMapping& device,
+                                                                 CellTable& cells) const {
+    if (entries.empty())
+        return list;
+    std::vector<char> small(formSizes.size());
+    for (std::size_t f = 0; f < formSizes.size(); ++f)
+        small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
+                   std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
+    // Backwards through the list, so that of the shapes of a run and form
+    // beginning in one pixel the last is kept: the one the full replay
+    // leaves on top.
+    std::vector<char> dropped(entries.size(), 0);
+    bool anyDropped = false;
+    constexpr std::uint32_t kNoRun = 0;  // runs are numbered from 1
+    constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+    std::uint32_t run = kNoRun;
+    std::uint64_t lastKey = kNoKey;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const Entry& entry = entries[i];
+        if (entry.form < 0 || !small[static_cast<std::size_t>(entry.form)]) {
+            run = kNoRun;
+            continue;
+        }
+        if (entry.run != run) {
+            cells.clear();
+            run = entry.run;
+            lastKey = kNoKey;
+        }
+        const double x = (entry.x * device.scaleX + device.offsetX) * kCellsPerPixel;
+        const double y = (entry.y * device.scaleY + device.offsetY) * kCellsPerPixel;
+        if (!(std::abs(x) < kCellLimit && std::abs(y) < kCellLimit))
+            continue;
+        const auto cellX = static_cast<std::uint64_t>(floorToInteger(x) + (1 << 23));
+        const auto cellY = static_cast<std::uint64_t>(floorToInteger(y) + (1 << 23));
+        // Neighbours along a curve mostly share their pixel: that needs no
+        // look in the table.
+        const std::uint64_t key = cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(entry.form);
+        const bool repeated = key == lastKey;
+        lastKey = key;
+        if (repeated || !cells.insert(key)) {
+            dropped[i] = 1;
+            anyDropped = true;
+        }
+    }
+    const std::vector<Command>& commands = list->commands();
+    // The kept commands, made only once something is dropped or changed.
+    std::shared_ptr<DisplayList> copy;
+    const auto startCopy = [&](std::size_t upTo) {
+        copy = std::make_shared<DisplayList>(list->widthDots(), list->heightDots(), list->dpiX(), list->dpiY());
+        for (std::size_t i = 0; i < upTo; ++i)
+            copy->add(commands[i]);
+    };
+    if (anyDropped)
+        startCopy(0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (entries[i].form == kNested) {
+            const Node& inner = *nested[entries[i].run];
+            const auto& c = std::get<DrawList>(commands[i]);
+            cells.clear();
+            std::shared_ptr<const DisplayList> reduced =
+                inner.entries.empty() ? inner.list : inner.reduce(nestedMapping(device, c.target, *c.list), cells);
+            if (reduced != c.list) {
+                if (!copy)
+                    startCopy(i);
+                copy->add(DrawList{c.target, std::move(reduced)});
+                continue;
+            }
+        }
+        if (copy)
+            copy->add(commands[i]);
+    }
+    if (!copy)
+        return list;
+    return copy;
+}
+
+DeviceReduction::DeviceReduction(std::shared_ptr<const DisplayList> list) : m_root(Node::make(std::move(list), 0)) {}
+
+DeviceReduction::~DeviceReduction() = default;
+
+const std::shared_ptr<const DisplayList>& DeviceReduction::list() const { return m_root->list; }
+
+std::shared_ptr<const DisplayList> DeviceReduction::reduce(const DotRect& target, const DeviceMapping& device) const {
+    if (m_root->entries.empty())
+        return m_root->list;
+    CellTable cells;
+    return m_root->reduce(nestedMapping(device, target, *m_root->list), cells);
+}
+
+} // namespace kvx::pageframework

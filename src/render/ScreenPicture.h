@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pageframework/DeviceReduction.h"
+#include "pageframework/DisplayList.h"
+#include "pageframework/PrinterProfile.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace kvx::render {
+
+// How the printer's dots land on a page picture of the given size in screen
+// pixels: the physical sheet stretched over the picture.
+pageframework::DeviceMapping screenMapping(const pageframework::PrinterProfile& printer, QSize pagePixels);
+
+// The page's picture on screen, of the given size in pixels: white, with the
+// printable area's content (and the margin frame, when given) replayed onto
+// the physical sheet stretched over the picture. Thin lines and markers are
+// drawn without smoothing, as the classic screen shows them; text stays
+// smooth.
+QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
+                          const pageframework::PrinterProfile& printer, QSize pagePixels);
+
+// The content as the screen replays it at that size: the retained list less
+// the small shapes that would land on pixels already drawn (see
+// DeviceReduction); the retained list itself when nothing is left out.
+std::shared_ptr<const pageframework::DisplayList> screenContent(const pageframework::DeviceReduction& content,
+                                                                const pageframework::PrinterProfile& printer,
+                                                                QSize pagePixels);
+
+} // namespace kvx::render

@@ -1,0 +1,137 @@
+#include "pageframework/DeviceReduction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvx::pageframework {
+namespace {
+
+const Pen kRed{0x0000FF, 2, PenStyle::Solid};
+const Pen kBlue{0xFF0000, 2, PenStyle::Solid};
+const Brush kClear{kWhite, BrushStyle::Clear};
+
+// A marker of radius 6 dots centred at (x, y).
+Command circle(std::int32_t x, std::int32_t y, const Pen& pen = kRed) {
+    return DrawEllipse{{x - 6, y - 6, x + 6, y + 6}, pen, kClear};
+}
+const Brush kRedFill{0x0000FF, BrushStyle::Solid};
+// A square of 10 dots with its corner at (at, at).
+Command square(std::int32_t at, const Brush& brush) { return DrawRectangle{{at, at, at + 10, at + 10}, kRed, brush}; }
+Command diamond(std::int32_t x, std::int32_t y) {
+    return DrawPolygon{{{x, y - 6}, {x + 6, y}, {x, y + 6}, {x - 6, y}}, kRed, kClear};
+}
+
+std::shared_ptr<DisplayList> listOf(const std::vector<Command>& commands) {
+    auto list = std::make_shared<DisplayList>(1000, 1000, 600, 600);
+    for (const Command& command : commands)
+        list->add(command);
+    return list;
+}
+
+// One device pixel is 20 dots: shapes are grouped in cells of half a pixel,
+// 10 dots.
+const DeviceMapping kTenDotCells{0.05, 0, 0.05, 0};
+
+std::string reducedDump(const std::vector<Command>& commands, const DeviceMapping& device = kTenDotCells) {
+    const DeviceReduction reduction(listOf(commands));
+    return reduction.reduce({0, 0, 1000, 1000}, device)->dump();
+}
+
+TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachCell) {
+    struct Case {
+        const char* name;
+        std::vector<Command> commands;
+        std::vector<Command> kept;
+    };
+    const DrawText text{{0, 0}, "x", Font{}, 10, 0};
+    const Case cases[] = {
+        // A circle begins at its left top corner: (94, 94) lies in cell (9, 9).
+        {"same cell, the last kept", {circle(100, 100), circle(103, 105), circle(105, 105)}, {circle(105, 105)}},
+        {"next cell, kept", {circle(100, 100), circle(110, 100), circle(100, 110)},
+         {circle(100, 100), circle(110, 100), circle(100, 110)}},
+        {"back to a cell used before in the run, the earlier dropped",
+         {circle(100, 100), circle(200, 200), circle(101, 101)}, {circle(200, 200), circle(101, 101)}},
+        {"another form in the same cell, kept", {circle(100, 100), diamond(101, 101), diamond(102, 102)},
+         {circle(100, 100), diamond(102, 102)}},
+        {"another pen starts a new run", {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)},
+         {circle(100, 100), circle(101, 101, kBlue), circle(102, 102)}},
+        // What was drawn between may cover the first shape: the later one
+        // must go on top again.
+        {"a text between ends the run", {circle(100, 100), text, circle(101, 101)},
+         {circle(100, 100), text, circle(101, 101)}},
+        {"filled in the outline's colour, dropped", {square(100, kRedFill), square(101, kRedFill)},
+         {square(101, kRedFill)}},
+        // Where a fill of another colour shows depends on every outline
+        // drawn after it.
+        {"filled in another colour, kept", {square(100, Brush{kWhite}), square(101, Brush{kWhite})},
+         {square(100, Brush{kWhite}), square(101, Brush{kWhite})}},
+        {"a shape wider than 32 pixels is always kept",
+         {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}},
+         {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(reducedDump(c.commands), listOf(c.kept)->dump());
+    }
+}
+
+TEST(DeviceReduction, AFinerDeviceKeepsMoreAndHalfADotAPixelKeepsEverything) {
+    std::vector<Command> commands;
+    for (int i = 0; i < 100; ++i)
+        commands.push_back(circle(100 + i, 100 + (i * 7) % 13));
+    const auto keptAt = [&](double pixelsPerDot) {
+        const DeviceReduction reduction(listOf(commands));
+        return reduction.reduce({0, 0, 1000, 1000}, {pixelsPerDot, 0, pixelsPerDot, 0})->commands().size();
+    };
+    EXPECT_EQ(keptAt(0.05), 22u);  // 11 columns x 2 rows of cells of 10 dots
+    EXPECT_GT(keptAt(0.25), keptAt(0.05));
+    EXPECT_EQ(keptAt(0.5), commands.size());  // a cell for every dot
+}
+
+TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndSharesWhatItDoesNotChange) {
+    // The part sits at (500, 0) of the page, at half its size: its dots
+    // 0..19 land in page dots 500..509, one cell.
+    auto part = listOf({circle(6, 6), circle(25, 25), circle(26, 6)});
+    auto untouched = listOf({circle(0, 0), circle(500, 500)});
+    auto page = std::make_shared<DisplayList>(1000, 1000, 600, 600);
+    page->add(DrawList{{500, 0, 1000, 500}, part});
+    page->add(DrawList{{0, 500, 500, 1000}, untouched});
+    const DeviceReduction reduction(page);
+    const auto reduced = reduction.reduce({0, 0, 1000, 1000}, kTenDotCells);
+    ASSERT_EQ(reduced->commands().size(), 2u);
+    const auto& first = std::get<DrawList>(reduced->commands()[0]);
+    EXPECT_EQ(first.target, (DotRect{500, 0, 1000, 500}));
+    EXPECT_EQ(first.list->dump(), listOf({circle(25, 25), circle(26, 6)})->dump());
+    EXPECT_EQ(std::get<DrawList>(reduced->commands()[1]).list, untouched);
+    // The retained page itself is never changed.
+    EXPECT_EQ(std::get<DrawList>(page->commands()[0]).list->commands().size(), 3u);
+
+    // Nothing to drop: the retained list is handed back as it is.
+    const DeviceReduction nothingToDrop(untouched);
+    EXPECT_EQ(nothingToDrop.reduce({0, 0, 1000, 1000}, kTenDotCells), untouched);
+}
+
+TEST(DeviceReduction, CurvesEmptyListsAndPlacesFarOffAreKept) {
+    std::vector<DotPoint> curve;
+    for (int x = 0; x < 100; ++x)
+        curve.push_back({x, x % 3});
+    const std::vector<Command> curves{DrawPolyline{curve, kRed}, DrawPolyline{curve, kRed}};
+    EXPECT_EQ(reducedDump(curves), listOf(curves)->dump());
+
+    const std::vector<Command> farOff{circle(2000000000, 0), circle(2000000001, 0)};
+    EXPECT_EQ(reducedDump(farOff, {1.0, 0, 1.0, 0}), listOf(farOff)->dump());
+    EXPECT_EQ(reducedDump(farOff, {0.1, 1e300, 0.1, 0}), listOf(farOff)->dump());
+
+    const DeviceReduction none(nullptr);
+    EXPECT_EQ(none.reduce({0, 0, 10, 10}, kTenDotCells), nullptr);
+    auto empty = std::make_shared<DisplayList>(0, 0, 600, 600);
+    empty->add(circle(0, 0));
+    const DeviceReduction emptyList(empty);
+    EXPECT_EQ(emptyList.reduce({0, 0, 10, 10}, kTenDotCells), empty);
+}
+
+} // namespace
+} // namespace kvx::pageframework
