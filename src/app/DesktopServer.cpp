@@ -43,6 +43,7 @@ public:
     std::string remoteOutputFile() override { return m_jobsHost.remoteOutputFile(); }
     bool isDirectPdfPrinter(const std::string& name) override { return m_jobsHost.isDirectPdfPrinter(name); }
     void trace(std::string_view tag, std::string_view value) override { m_jobsHost.trace(tag, value); }
+    base::Result<std::optional<remote::ClientAllowList>> allowedClients() { return m_jobsHost.allowedClients(); }
 
     base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
                                      const std::string& documentPath) override {
@@ -138,6 +139,15 @@ base::Result<void> DesktopServer::start(std::uint16_t port) {
     m_jobs = std::make_unique<remote::JobRunner>(*m_host);
     remote::ServerOptions options;
     options.port = port;
+    base::Result<std::optional<remote::ClientAllowList>> allowed = m_host->allowedClients();
+    if (!allowed) {
+        m_host->trace(shell::kTraceError, "Server is not actived! (" + allowed.error().message + ")");
+        m_jobs.reset();
+        m_handler.reset();
+        m_host.reset();
+        return allowed.error();
+    }
+    options.allowedClients = std::move(*allowed);
     m_server = std::make_unique<remote::RemoteServer>(*m_handler, *m_jobs, *m_host, options);
     if (base::Result<void> started = m_server->start(); !started) {
         m_host->trace(shell::kTraceError, "Server is not actived! (" + started.error().message + ")");

@@ -9,6 +9,7 @@
 #include "remote/RemoteServer.h"
 #include "render/RenderSetup.h"
 #include "server/RemoteJobsHost.h"
+#include "shell/InstallLayout.h"
 
 #include <csignal>
 #include <filesystem>
@@ -34,6 +35,8 @@ constexpr const char* kServeHelp =
     "                       program's install)\n"
     "  --loopback-only      accept connections on 127.0.0.1 only (default: every local address)\n"
     "  --max-connections N  connections served at once, more are closed (default 32)\n"
+    "Only the clients listed in the install's System/remote-clients.txt are served when\n"
+    "that file exists (one IPv4 or IPv6 address or address/prefix a line, # comments).\n"
     "The first line printed is \"serving on port N\".\n"
     "\n";
 
@@ -133,6 +136,15 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     server::RemoteJobsHost host(app, err);
     remote::CommandHandler handler(host);
     remote::JobRunner jobs(host);
+    base::Result<std::optional<remote::ClientAllowList>> allowed = host.allowedClients();
+    if (!allowed) {
+        err << "serve: Server is not actived! (" << allowed.error().message << ")\n";
+        return 1;
+    }
+    options.allowedClients = std::move(*allowed);
+    if (options.allowedClients)
+        err << "serve: serving only the " << options.allowedClients->ranges().size() << " client address(es) of "
+            << shell::RemoteClientsFilePath() << "\n";
     remote::RemoteServer server(handler, jobs, host, options);
     if (base::Result<void> started = server.start(); !started) {
         err << "serve: Server is not actived! (" << started.error().message << ")\n";

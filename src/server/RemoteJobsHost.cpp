@@ -6,6 +6,7 @@
 #include "render/RenderSetup.h"
 #include "render/SheetWriter.h"
 #include "shell/FileHelpers.h"
+#include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
 #include <chrono>
@@ -103,6 +104,17 @@ void RemoteJobsHost::trace(std::string_view tag, std::string_view value) {
     shell::TraceLog(tag, value);
     std::lock_guard lock(m_errMutex);
     m_err << m_errPrefix << tag << value << std::endl;
+}
+
+base::Result<std::optional<remote::ClientAllowList>> RemoteJobsHost::allowedClients() {
+    const std::string path = shell::RemoteClientsFilePath();
+    std::vector<std::string> problems;
+    base::Result<std::optional<remote::ClientAllowList>> list = remote::ClientAllowList::load(path, problems);
+    for (const std::string& problem : problems)
+        trace(shell::kTraceError, path + " " + problem);
+    if (list && *list && (*list)->ranges().empty())
+        trace(shell::kTraceError, path + " names no client; every connection is refused");
+    return list;
 }
 
 // The document of one test through a project, as a new document window

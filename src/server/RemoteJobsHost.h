@@ -1,10 +1,12 @@
 #pragma once
 
 #include "application/Application.h"
+#include "remote/ClientAllowList.h"
 #include "remote/RemoteHost.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,6 +39,13 @@ public:
     base::Result<void> openTest(const std::string& testPath) override;
     base::Result<void> printTest(const std::string& testPath, const std::string& projectPath) override;
     void trace(std::string_view tag, std::string_view value) override;
+
+    // The clients the server answers, from the install's
+    // System/remote-clients.txt: nothing when there is no such file (every
+    // client). Lines that are not entries are traced with their line number
+    // and left out; a file that cannot be read or is too long is an error,
+    // and the server does not start.
+    base::Result<std::optional<remote::ClientAllowList>> allowedClients();
 
 private:
     base::Result<std::unique_ptr<application::Document>> build(const std::string& testPath,
