@@ -53,6 +53,21 @@ public:
                                 const std::string& pdfPath) override {
         return onUiThread([this, testPath, projectPath, pdfPath] { return m_jobsHost.writePdf(testPath, projectPath, pdfPath); });
     }
+    // The layout on the user-interface thread, the writing on a PDF writer.
+    base::Result<PdfWriting> preparePdf(const std::string& testPath, const std::string& projectPath,
+                                        const std::string& pdfPath) override {
+        auto prepared = std::make_shared<PdfWriting>();
+        base::Result<void> laidOut = onUiThread([this, prepared, testPath, projectPath, pdfPath]() -> base::Result<void> {
+            base::Result<PdfWriting> writing = m_jobsHost.preparePdf(testPath, projectPath, pdfPath);
+            if (!writing)
+                return writing.error();
+            *prepared = std::move(*writing);
+            return {};
+        });
+        if (!laidOut)
+            return laidOut.error();
+        return std::move(*prepared);
+    }
     base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
                                     const std::string& printerName, const std::string& jobTitle) override {
         return onUiThread([this, testPath, projectPath, printerName, jobTitle] {

@@ -34,6 +34,11 @@ public:
                                      const std::string& documentPath) override;
     base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
                                 const std::string& pdfPath) override;
+    // The document is built and laid out here; the writing returned holds the
+    // sheets (display lists no one changes any more) and the title, and
+    // draws them with the thread-safe text metrics only.
+    base::Result<PdfWriting> preparePdf(const std::string& testPath, const std::string& projectPath,
+                                        const std::string& pdfPath) override;
     base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
                                     const std::string& printerName, const std::string& jobTitle) override;
     base::Result<void> openTest(const std::string& testPath) override;
@@ -52,8 +57,10 @@ private:
                                                                const std::string& projectPath);
     base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
                                const std::string& printerName, const std::string& pdfPath);
-    base::Result<void> drawSelected(const std::string& testPath, const std::string& projectPath,
-                                    const std::string& pdfPath);
+    base::Result<PdfWriting> layOutPdf(const std::string& testPath, const std::string& projectPath,
+                                       const std::string& printerName, const std::string& pdfPath);
+    base::Result<PdfWriting> layOutSelected(const std::string& testPath, const std::string& projectPath,
+                                            const std::string& pdfPath);
     std::string temporaryPdfPath();
 
     application::Application& m_app;
