@@ -266,10 +266,10 @@ void JobRunner::runDirectPdf(const std::shared_ptr<PdfRun>& run) {
         fail("PDF " + job.testPath + ": " + prepared.error().message);
         return;
     }
-    // At most two laid-out files per writer wait, so that memory stays
+    // At most one laid-out file per writer waits, so that memory stays
     // bounded while the writers fall behind; the wait ends at a stop.
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_stopping || m_pdfWrites.size() < 2 * m_pdfWriters; });
+    m_changed.wait(lock, [this] { return m_stopping || m_pdfWrites.size() < m_pdfWriters; });
     if (m_stopping) {
         ::unlink(temporary.c_str());
         return;
