@@ -36,10 +36,6 @@ std::string jobTitleFor(const std::string& outputFile) {
     return name;
 }
 
-} // namespace
-
-namespace {
-
 std::size_t writerCount(std::size_t asked) {
     if (asked == 0)
         asked = std::thread::hardware_concurrency();
