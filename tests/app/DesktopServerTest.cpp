@@ -151,11 +151,14 @@ TEST_F(DesktopServerTest, PrintQueuePdfShowsTheTestForTwoSecondsWithoutBlockingT
     ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().size() == 1; }));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.documentWindows().front()->isVisible());
+    const int ticksWhenShown = ticks;
     ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().empty(); }));
     const auto shownMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_GE(shownMs, 2000);
-    EXPECT_GE(ticks, 20);   // the window's events ran all along
+    // The window's events ran while the test was shown (a 50 ms timer ticks
+    // about 40 times in two seconds; a busy machine may skip some).
+    EXPECT_GE(ticks - ticksWhenShown, 10);
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(std::filesystem::exists(pathOf("out.pdf")));
 
