@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two `kvxreader serve` instances behind Debian's haproxy (TCP mode,
 # round-robin), all on loopback ports, and bench/remote_load.py through the
-# balancer for DURATION seconds (default 60) with CLIENTS clients (16).
+# balancer for DURATION seconds (default 180) with CLIENTS clients (16).
 #
 # Shared by the instances: the projects folder (one real Configurazioni
 # folder; each install's Configurazioni is a symbolic link to it), the tests
@@ -17,7 +17,10 @@
 # here is stopped on exit. ROWS and BUILD_DIR (default build) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-duration="${DURATION:-60}"
+duration="${DURATION:-180}"
+# A few minutes by default, never more than an hour.
+[ "$duration" -gt 3600 ] 2>/dev/null && duration=3600
+project_name="${PROJECT:-pompa-riepilogo.CPF}"
 clients="${CLIENTS:-16}"
 rows="${ROWS:-10000}"
 python=/usr/bin/python3
@@ -52,13 +55,13 @@ trap cleanup EXIT INT TERM
 
 shared="$work/shared"
 mkdir -p "$shared/Configurazioni" "$shared/tests" "$shared/out"
-cp examples/pompa-due-pagine.CPF "$shared/Configurazioni/"
+cp "examples/$project_name" "$shared/Configurazioni/"
 test="$shared/tests/prova.txt"
 "$python" bench/generate_testfile.py "$test" "$rows"
 # The page count every PDF must have: the same document rendered by the
 # command line (the report page gives a sheet per report page, so a 10,000-row
 # test makes far more sheets than the document's two pages).
-"$kvx" render "$test" --project "$shared/Configurazioni/pompa-due-pagine.CPF" -o "$work"/reference.pdf --header-row auto >/dev/null
+"$kvx" render "$test" --project "$shared/Configurazioni/$project_name" -o "$work"/reference.pdf --header-row auto >/dev/null
 pages=$(pdfinfo "$work"/reference.pdf | sed -n 's/^Pages: *//p')
 
 ports=()
@@ -117,7 +120,7 @@ done
 
 echo "balanced: $clients clients for $duration s through haproxy on $front (instances on ${ports[*]})" >&2
 line=$("$python" bench/remote_load.py --port "$front" --test "$test" \
-    --project "$shared/Configurazioni/pompa-due-pagine.CPF" "${folders[@]}" \
+    --project "$shared/Configurazioni/$project_name" "${folders[@]}" \
     --out "$shared/out" --duration "$duration" --clients "$clients" "${server_pids[@]}" --label balanced)
 
 bad=0

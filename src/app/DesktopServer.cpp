@@ -1,5 +1,6 @@
 #include "app/DesktopServer.h"
 
+#include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
 
 #include "remote/CommandHandler.h"
@@ -9,6 +10,8 @@
 #include "shell/TraceLog.h"
 
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <condition_variable>
 #include <functional>
@@ -43,6 +46,7 @@ public:
     std::string remoteOutputFile() override { return m_jobsHost.remoteOutputFile(); }
     bool isDirectPdfPrinter(const std::string& name) override { return m_jobsHost.isDirectPdfPrinter(name); }
     void trace(std::string_view tag, std::string_view value) override { m_jobsHost.trace(tag, value); }
+    base::Result<std::optional<remote::ClientAllowList>> allowedClients() { return m_jobsHost.allowedClients(); }
 
     base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
                                      const std::string& documentPath) override {
@@ -52,10 +56,54 @@ public:
                                 const std::string& pdfPath) override {
         return onUiThread([this, testPath, projectPath, pdfPath] { return m_jobsHost.writePdf(testPath, projectPath, pdfPath); });
     }
+    // The layout on the user-interface thread, the writing on a PDF writer.
+    base::Result<PdfWriting> preparePdf(const std::string& testPath, const std::string& projectPath,
+                                        const std::string& pdfPath) override {
+        auto prepared = std::make_shared<PdfWriting>();
+        base::Result<void> laidOut = onUiThread([this, prepared, testPath, projectPath, pdfPath]() -> base::Result<void> {
+            base::Result<PdfWriting> writing = m_jobsHost.preparePdf(testPath, projectPath, pdfPath);
+            if (!writing)
+                return writing.error();
+            *prepared = std::move(*writing);
+            return {};
+        });
+        if (!laidOut)
+            return laidOut.error();
+        return std::move(*prepared);
+    }
+    // A PDF job through a print queue, as the desktop shows it: the main
+    // window comes to the front and stays on top, the test opens in a
+    // visible document window, and after kPrintQueueShowMs (a timer; the
+    // user-interface thread goes on serving events) every page is printed
+    // to the queue; then the window closes when CloseDocument is set and
+    // the main window stops staying on top. The pages printed are laid out
+    // afresh for the queue's printer, so the window's own layout is never
+    // changed under it.
     base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
                                     const std::string& printerName, const std::string& jobTitle) override {
-        return onUiThread([this, testPath, projectPath, printerName, jobTitle] {
-            return m_jobsHost.printToQueue(testPath, projectPath, printerName, jobTitle);
+        return onUiThreadLater([this, testPath, projectPath, printerName, jobTitle](Finish finish) {
+            MainWindow* window = &m_window;
+            window->bringToFront();
+            setStaysOnTop(*window, true);
+            QPointer<DocumentWindow> shown;
+            if (window->OpenTests({testPath}, projectPath) && !window->documentWindows().empty())
+                shown = window->documentWindows().back();
+            // The timer lives as long as the main window. The server stops on
+            // this same thread and gives up the job first, so this host is
+            // used only while the job has not been given up.
+            QTimer::singleShot(kPrintQueueShowMs, window,
+                               [this, window, testPath, projectPath, printerName, jobTitle, shown, finish] {
+                base::Result<void> printed = base::Error{"the server is stopping", 0};
+                if (!finish.givenUp())
+                    printed = m_jobsHost.printToQueue(testPath, projectPath, printerName, jobTitle);
+                if (shown && window->application().settings().CloseDocument) {
+                    // Closed as "&Chiudi" closes it: the frame deletes itself.
+                    if (QWidget* frame = shown->parentWidget())
+                        frame->close();
+                }
+                setStaysOnTop(*window, false);
+                finish(std::move(printed));
+            });
         });
     }
     base::Result<void> openTest(const std::string& testPath) override {
@@ -73,6 +121,8 @@ public:
     }
 
 private:
+    static constexpr int kPrintQueueShowMs = 2000;
+
     struct Gate {
         std::mutex mutex;
         std::condition_variable changed;
@@ -82,6 +132,68 @@ private:
         bool done = false;
         base::Result<void> result;
     };
+    // Hands the result of work begun on the user-interface thread to the
+    // job thread waiting for it; callable once, from that thread.
+    class Finish {
+    public:
+        Finish(std::shared_ptr<Gate> gate, std::shared_ptr<Call> call) : m_gate(std::move(gate)), m_call(std::move(call)) {}
+        void operator()(base::Result<void> result) const {
+            {
+                std::lock_guard lock(m_gate->mutex);
+                m_call->result = std::move(result);
+                m_call->done = true;
+            }
+            m_gate->changed.notify_all();
+        }
+        // True once the server stops: the waiting job has given up.
+        bool givenUp() const {
+            std::lock_guard lock(m_gate->mutex);
+            return m_gate->closed;
+        }
+
+    private:
+        std::shared_ptr<Gate> m_gate;
+        std::shared_ptr<Call> m_call;
+    };
+
+    static void setStaysOnTop(MainWindow& window, bool on) {
+        if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+            return;
+        // Changing a window flag hides the window; it is shown again as it was.
+        const bool visible = window.isVisible();
+        window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible)
+            window.show();
+    }
+
+    // Starts work on the user-interface thread and waits until it calls its
+    // Finish (from a timer, say) or the server stops. Called on the job
+    // thread only.
+    base::Result<void> onUiThreadLater(std::function<void(Finish)> work) {
+        std::shared_ptr<Gate> gate = m_gate;
+        auto call = std::make_shared<Call>();
+        {
+            std::lock_guard lock(gate->mutex);
+            if (gate->closed)
+                return base::Error{"the server is stopping", 0};
+        }
+        QMetaObject::invokeMethod(
+            &m_window,
+            [gate, call, work]() {
+                {
+                    std::lock_guard lock(gate->mutex);
+                    if (gate->closed)
+                        return;
+                }
+                work(Finish(gate, call));
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return call->done || gate->closed; });
+        if (!call->done)
+            return base::Error{"the server is stopping", 0};
+        return std::move(call->result);
+    }
 
     // Runs work on the user-interface thread and waits for its result; an
     // error when the server stops first. Called on the job thread only.
@@ -138,6 +250,15 @@ base::Result<void> DesktopServer::start(std::uint16_t port) {
     m_jobs = std::make_unique<remote::JobRunner>(*m_host);
     remote::ServerOptions options;
     options.port = port;
+    base::Result<std::optional<remote::ClientAllowList>> allowed = m_host->allowedClients();
+    if (!allowed) {
+        m_host->trace(shell::kTraceError, "Server is not actived! (" + allowed.error().message + ")");
+        m_jobs.reset();
+        m_handler.reset();
+        m_host.reset();
+        return allowed.error();
+    }
+    options.allowedClients = std::move(*allowed);
     m_server = std::make_unique<remote::RemoteServer>(*m_handler, *m_jobs, *m_host, options);
     if (base::Result<void> started = m_server->start(); !started) {
         m_host->trace(shell::kTraceError, "Server is not actived! (" + started.error().message + ")");

@@ -33,7 +33,9 @@ public:
     DesktopServer(const DesktopServer&) = delete;
     DesktopServer& operator=(const DesktopServer&) = delete;
 
-    // Binds the port (0 takes a free one) on loopback and every local address.
+    // Binds the port (0 takes a free one) on loopback and every local address;
+    // only the clients of System/remote-clients.txt are served when it exists.
+    // An error when the port or that file cannot be used.
     base::Result<void> start(std::uint16_t port);
     // Closes the port and every connection; a job waiting for the
     // user-interface thread is given up. Call on the user-interface thread.

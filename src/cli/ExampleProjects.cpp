@@ -53,10 +53,9 @@ void headerCell(headers::TIntestazione& grid, int col, int row, std::vector<std:
     cell.HAlign = headers::kCellAlignMiddle;
 }
 
-// A two-page project: a graph of pressure, flow and temperature over time
-// in two sections (pressure and flow above, temperature below), and a
-// report of the same channels in two groups.
-void buildTwoPageProject(documents::DocumentModel& project) {
+// A graph page of pressure, flow and temperature over time in two sections
+// (pressure and flow above, temperature below).
+void appendCurvesPage(documents::DocumentModel& project) {
     documents::TWPPage& graphPage = project.AppendPage();
     graphPage.SetKind(documents::TPAGEKIND::PK_GRAPHIC);
     graphPage.pagename = "Curve";
@@ -92,7 +91,18 @@ void buildTwoPageProject(documents::DocumentModel& project) {
     headers::TIntestazione& footer = graphPage.Footer();
     shapeGrid(footer, 1, 1);
     headerCell(footer, 0, 0, {"Operatore: &<1;2;3(Operatore)>"});
+}
 
+void namePumpChannels(documents::DocumentModel& project) {
+    project.DocTestSet.ChannelLabels = {"Tempo\xA7s",        "Fase\xA7-",       "Pressione\xA7" "bar",
+                                        "Portata\xA7l/min", "Temperatura olio\xA7\xB0" "C",
+                                        "Coppia\xA7N.m",     "Velocit\xE0\xA7giri/min"};
+}
+
+// A two-page project: the curves page and a report of the same channels in
+// two groups, a row for every sample (long tests print many report sheets).
+void buildTwoPageProject(documents::DocumentModel& project) {
+    appendCurvesPage(project);
     documents::TWPPage& reportPage = project.AppendPage();
     reportPage.SetKind(documents::TPAGEKIND::PK_REPORT);
     reportPage.pagename = "Tabella";
@@ -107,10 +117,42 @@ void buildTwoPageProject(documents::DocumentModel& project) {
     report.usa_griglia = true;
     shapeGrid(reportPage.Header(), 1, 1);
     headerCell(reportPage.Header(), 0, 0, {"Valori misurati - &<1;2;1(Banco)>"}, headers::kCellAlignCentre);
+    namePumpChannels(project);
+}
 
-    project.DocTestSet.ChannelLabels = {"Tempo\xA7s",        "Fase\xA7-",       "Pressione\xA7" "bar",
-                                        "Portata\xA7l/min", "Temperatura olio\xA7\xB0" "C",
-                                        "Coppia\xA7N.m",     "Velocit\xE0\xA7giri/min"};
+// A project of two pages that print one sheet each whatever the test's
+// length: the curves page, and a summary page whose header holds the
+// extremes and final values of the test and whose graph is pressure over
+// flow.
+void buildSummaryProject(documents::DocumentModel& project) {
+    appendCurvesPage(project);
+    documents::TWPPage& page = project.AppendPage();
+    page.SetKind(documents::TPAGEKIND::PK_GRAPHIC);
+    page.pagename = "Riepilogo";
+    page.AltezzaIntestazione = 22;
+    graphs::TWPGraph& graph = *page.Graph();
+    nameAxis(graph.XAxis, kPortata, "Portata", "l/min", 0x000000);
+    graph.XAxis.Vertical = false;
+    nameAxis(graph.LeftSide.Section(0).Axis(0), kPressione, "Pressione", "bar", 0x0000FF);
+    headers::TIntestazione& header = page.Header();
+    shapeGrid(header, 4, 3);
+    headerCell(header, 0, 0, {"Riepilogo prova pompa &<1;4;3(Pompa)>"});
+    headerCell(header, 1, 0, {"&<1;2;1(Banco)>"}, headers::kCellAlignCentre);
+    headerCell(header, 2, 0, {"&<1;2;2(Data)> &<1;4;2(Ora)>"}, headers::kCellAlignRight);
+    headerCell(header, 0, 1, {"Pressione min: &<CHN;1;2;MIN;0.1;> bar"});
+    headerCell(header, 1, 1, {"Pressione max: &<CHN;1;2;MAX;0.1;> bar"});
+    headerCell(header, 2, 1, {"Pressione finale: &<CHN;1;2;LAST;0.1;> bar"});
+    headerCell(header, 0, 2, {"Portata min: &<CHN;1;3;MIN;0.2;> l/min"});
+    headerCell(header, 1, 2, {"Portata max: &<CHN;1;3;MAX;0.2;> l/min"});
+    headerCell(header, 2, 2, {"Portata finale: &<CHN;1;3;LAST;0.2;> l/min"});
+    headerCell(header, 0, 3, {"Temperatura iniziale: &<CHN;1;4;FIRST;0.1;> \xB0" "C"});
+    headerCell(header, 1, 3, {"Temperatura max: &<CHN;1;4;MAX;0.1;> \xB0" "C"});
+    headerCell(header, 2, 3, {"Temperatura finale: &<CHN;1;4;LAST;0.1;> \xB0" "C"});
+    header.GetCell(0, 0)->Font.setStyle(pageframework::kFontBold);
+    headers::TIntestazione& footer = page.Footer();
+    shapeGrid(footer, 1, 1);
+    headerCell(footer, 0, 0, {"Operatore: &<1;2;3(Operatore)>"});
+    namePumpChannels(project);
 }
 
 // A one-page project whose header cells are filled from the tests: header
@@ -162,6 +204,7 @@ int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err)
     const Example examples[] = {
         {"pompa-due-pagine.CPF", buildTwoPageProject},
         {"pompa-intestazione.CPF", buildHeaderFieldsProject},
+        {"pompa-riepilogo.CPF", buildSummaryProject},
     };
     int status = 0;
     for (const Example& example : examples) {

@@ -9,6 +9,7 @@
 #include "remote/RemoteServer.h"
 #include "render/RenderSetup.h"
 #include "server/RemoteJobsHost.h"
+#include "shell/InstallLayout.h"
 
 #include <csignal>
 #include <filesystem>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kServeUsage =
     "usage: kvxreader serve [--port N] [--install-root DIR] [--loopback-only] [--max-connections N]\n"
-    "                       [--settings FILE] [--header-row N] [--decimal-separator C]\n";
+    "                       [--pdf-writers N] [--settings FILE] [--header-row N] [--decimal-separator C]\n";
 
 constexpr const char* kServeHelp =
     "Runs the remote command server without a display until it is stopped\n"
@@ -34,6 +35,10 @@ constexpr const char* kServeHelp =
     "                       program's install)\n"
     "  --loopback-only      accept connections on 127.0.0.1 only (default: every local address)\n"
     "  --max-connections N  connections served at once, more are closed (default 32)\n"
+    "  --pdf-writers N      PDF files written at once while the next job is laid out\n"
+    "                       (default: one per processor core, at most 16)\n"
+    "Only the clients listed in the install's System/remote-clients.txt are served when\n"
+    "that file exists (one IPv4 or IPv6 address or address/prefix a line, # comments).\n"
     "The first line printed is \"serving on port N\".\n"
     "\n";
 
@@ -53,6 +58,7 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     std::optional<std::int32_t> port;
     std::string installRoot;
     remote::ServerOptions options;
+    std::size_t pdfWriters = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         bool missing = false;
@@ -73,6 +79,15 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
                 return 2;
             }
             options.maxConnections = number;
+        } else if (takeValue(args, i, "--pdf-writers", value, missing)) {
+            std::int32_t number = 0;
+            if (!missing && (!base::parseInteger(value, number) || number < 1 ||
+                             number > static_cast<std::int32_t>(remote::JobRunner::kMaxPdfWriters))) {
+                err << "--pdf-writers takes a count from 1 to " << remote::JobRunner::kMaxPdfWriters << ", not \""
+                    << value << "\"\n" << kServeUsage;
+                return 2;
+            }
+            pdfWriters = static_cast<std::size_t>(number);
         } else if (option == "--loopback-only") {
             options.loopbackOnly = true;
         } else {
@@ -132,7 +147,16 @@ int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
 
     server::RemoteJobsHost host(app, err);
     remote::CommandHandler handler(host);
-    remote::JobRunner jobs(host);
+    remote::JobRunner jobs(host, {}, 256, pdfWriters);
+    base::Result<std::optional<remote::ClientAllowList>> allowed = host.allowedClients();
+    if (!allowed) {
+        err << "serve: Server is not actived! (" << allowed.error().message << ")\n";
+        return 1;
+    }
+    options.allowedClients = std::move(*allowed);
+    if (options.allowedClients)
+        err << "serve: serving only the " << options.allowedClients->ranges().size() << " client address(es) of "
+            << shell::RemoteClientsFilePath() << "\n";
     remote::RemoteServer server(handler, jobs, host, options);
     if (base::Result<void> started = server.start(); !started) {
         err << "serve: Server is not actived! (" << started.error().message << ")\n";

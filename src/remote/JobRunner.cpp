@@ -5,7 +5,9 @@
 
 #include "shell/TraceLog.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 #include <unistd.h>
 
 namespace kvx::remote {
@@ -34,10 +36,17 @@ std::string jobTitleFor(const std::string& outputFile) {
     return name;
 }
 
+std::size_t writerCount(std::size_t asked) {
+    if (asked == 0)
+        asked = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(asked, 1, JobRunner::kMaxPdfWriters);
+}
+
 } // namespace
 
-JobRunner::JobRunner(RemoteHost& host, JobTimings timings, std::size_t maxWaitingJobs)
-    : m_host(host), m_timings(timings), m_maxWaitingJobs(maxWaitingJobs == 0 ? 1 : maxWaitingJobs) {}
+JobRunner::JobRunner(RemoteHost& host, JobTimings timings, std::size_t maxWaitingJobs, std::size_t pdfWriters)
+    : m_host(host), m_timings(timings), m_maxWaitingJobs(maxWaitingJobs == 0 ? 1 : maxWaitingJobs),
+      m_pdfWriters(writerCount(pdfWriters)) {}
 
 void JobRunner::submit(JobRequest job, const ConnectionJobs& connection) {
     std::function<void()> work;
@@ -85,6 +94,9 @@ void JobRunner::schedule(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void JobRunner::run() {
+    std::vector<std::thread> writers;
+    for (std::size_t i = 0; i < m_pdfWriters; ++i)
+        writers.emplace_back([this] { writePdfs(); });
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
         if (m_steps.empty()) {
@@ -111,6 +123,45 @@ void JobRunner::run() {
         m_running = false;
         m_changed.notify_all();
     }
+    lock.unlock();
+    for (std::thread& writer : writers)
+        writer.join();
+}
+
+void JobRunner::writePdfs() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_pdfWrites.empty(); });
+        if (m_stopping)
+            return;
+        PdfWrite write = std::move(m_pdfWrites.front());
+        m_pdfWrites.pop_front();
+        ++m_busyWriters;
+        lock.unlock();
+        m_changed.notify_all();
+        try {
+            if (base::Result<void> written = write.writing(); !written) {
+                ::unlink(write.temporaryPath.c_str());
+                fail("PDF " + write.job.testPath + ": " + written.error().message);
+            } else if (base::Result<void> published = publishWithoutReplacing(write.temporaryPath,
+                                                                                write.job.outputPath);
+                       !published) {
+                fail("PDF " + published.error().message);
+            }
+        } catch (const std::exception& error) {
+            ::unlink(write.temporaryPath.c_str());
+            m_host.trace(shell::kTraceExcept, error.what());
+        } catch (...) {
+            ::unlink(write.temporaryPath.c_str());
+            m_host.trace(shell::kTraceExcept, "remote job failed");
+        }
+        // The work's captures (the laid-out sheets) go before the runner
+        // counts the writer idle.
+        write = {};
+        lock.lock();
+        --m_busyWriters;
+        m_changed.notify_all();
+    }
 }
 
 void JobRunner::stop() {
@@ -123,7 +174,9 @@ void JobRunner::stop() {
 
 bool JobRunner::waitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return m_stopping || (m_steps.empty() && !m_running); });
+    return m_changed.wait_for(lock, timeout, [this] {
+        return m_stopping || (m_steps.empty() && !m_running && m_pdfWrites.empty() && m_busyWriters == 0);
+    });
 }
 
 void JobRunner::fail(std::string_view what) {
@@ -203,13 +256,23 @@ void JobRunner::runDirectPdf(const std::shared_ptr<PdfRun>& run) {
         return;
     }
     const std::string temporary = temporaryPathBeside(job.outputPath);
-    if (base::Result<void> written = m_host.writePdf(job.testPath, job.projectPath, temporary); !written) {
+    base::Result<RemoteHost::PdfWriting> prepared = m_host.preparePdf(job.testPath, job.projectPath, temporary);
+    if (!prepared) {
         ::unlink(temporary.c_str());
-        fail("PDF " + job.testPath + ": " + written.error().message);
+        fail("PDF " + job.testPath + ": " + prepared.error().message);
         return;
     }
-    if (base::Result<void> published = publishWithoutReplacing(temporary, job.outputPath); !published)
-        fail("PDF " + published.error().message);
+    // At most one laid-out file per writer waits, so that memory stays
+    // bounded while the writers fall behind; the wait ends at a stop.
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_stopping || m_pdfWrites.size() < m_pdfWriters; });
+    if (m_stopping) {
+        ::unlink(temporary.c_str());
+        return;
+    }
+    m_pdfWrites.push_back({job, temporary, std::move(*prepared)});
+    lock.unlock();
+    m_changed.notify_all();
 }
 
 void JobRunner::runPdfCheck(const std::shared_ptr<PdfRun>& run) {

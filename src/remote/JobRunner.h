@@ -40,12 +40,19 @@ private:
 
 // Runs the jobs of every connection one at a time on the thread that calls
 // run(), in the order they came, with the timed steps of the print-queue
-// path interleaved. Print-queue jobs take the driver's one output file in
-// turn, so two of them never mix their files. Jobs outlive the connection
-// that started them.
+// path interleaved. A direct PDF job is laid out there and then written to
+// its file by one of pdfWriters writer threads, so several PDF files are
+// written at once while the next job is laid out; each job writes its own
+// temporary file, published under its own output path. Print-queue jobs take
+// the driver's one output file in turn, so two of them never mix their
+// files. Jobs outlive the connection that started them.
 class JobRunner {
 public:
-    explicit JobRunner(RemoteHost& host, JobTimings timings = {}, std::size_t maxWaitingJobs = 256);
+    // pdfWriters 0: one per processor core, at most kMaxPdfWriters.
+    explicit JobRunner(RemoteHost& host, JobTimings timings = {}, std::size_t maxWaitingJobs = 256,
+                       std::size_t pdfWriters = 0);
+    static constexpr std::size_t kMaxPdfWriters = 16;
+    std::size_t pdfWriters() const { return m_pdfWriters; }
     JobRunner(const JobRunner&) = delete;
     JobRunner& operator=(const JobRunner&) = delete;
 
@@ -53,7 +60,9 @@ public:
     // jobs are waiting to start. Does nothing once stop() was called.
     void submit(JobRequest job, const ConnectionJobs& connection);
 
-    // Runs jobs until stop().
+    // Runs jobs until stop(), with the PDF writers on threads of their own;
+    // returns once the writers have finished the file each was writing
+    // (PDF files laid out but not yet begun are dropped at a stop).
     void run();
     void stop();
     // Waits until no job waits or runs, at most the timeout; true when idle.
@@ -70,6 +79,7 @@ private:
     void runPdfCheck(const std::shared_ptr<PdfRun>& run);
     void runPdfCopy(const std::shared_ptr<PdfRun>& run);
     void releaseDriver();
+    void writePdfs();
     void fail(std::string_view what);
 
     RemoteHost& m_host;
@@ -84,6 +94,16 @@ private:
     std::size_t m_waitingJobs = 0;
     bool m_running = false;
     bool m_stopping = false;
+
+    // Laid-out PDF files waiting for a writer, and the writers busy now.
+    struct PdfWrite {
+        PdfJob job;
+        std::string temporaryPath;
+        RemoteHost::PdfWriting writing;
+    };
+    const std::size_t m_pdfWriters;
+    std::deque<PdfWrite> m_pdfWrites;
+    std::size_t m_busyWriters = 0;
 
     // The print-queue job that owns the driver's output file (0 = none) and
     // the starts of those waiting for it; touched only on the job thread.

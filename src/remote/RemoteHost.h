@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,8 @@ namespace kvx::remote {
 // What the remote jobs need of the program: the projects folder, files, and
 // the document work. The connection threads call only projectsFolder,
 // listProjects and fileExists; the job runner calls the rest, one call at a
-// time, on the thread that runs the jobs.
+// time, on the thread that runs the jobs, except the PdfWriting that
+// preparePdf returns, which its PDF writers run, several at once.
 class RemoteHost {
 public:
     virtual ~RemoteHost() = default;
@@ -39,6 +41,21 @@ public:
     // pdfPath, laid out for the built-in PDF printer.
     virtual base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
                                         const std::string& pdfPath) = 0;
+    // The part of a direct PDF job that may run on any thread, at the same
+    // time as other jobs: it writes sheets already laid out to the file and
+    // touches no state of the program.
+    using PdfWriting = std::function<base::Result<void>()>;
+    // Does what writePdf does, in two steps: this call (on the thread that
+    // runs the jobs) builds the document and lays out its sheets; the writing
+    // returned puts them into pdfPath later. By default the whole of
+    // writePdf runs here and the writing has nothing left to do.
+    virtual base::Result<PdfWriting> preparePdf(const std::string& testPath, const std::string& projectPath,
+                                                const std::string& pdfPath) {
+        base::Result<void> written = writePdf(testPath, projectPath, pdfPath);
+        if (!written)
+            return written.error();
+        return PdfWriting([] { return base::Result<void>{}; });
+    }
     // Builds the document and prints every page to the print queue, the
     // job titled jobTitle. An error names a queue that is not installed.
     virtual base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,

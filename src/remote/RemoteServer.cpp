@@ -3,6 +3,7 @@
 #include "remote/MessageReader.h"
 #include "remote/Protocol.h"
 
+#include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
 #include <arpa/inet.h>
@@ -139,8 +140,24 @@ void RemoteServer::stop() {
 }
 
 void RemoteServer::acceptLoop() {
-    auto lastRefusalTrace = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-    long refusedSinceTrace = 0;
+    // A flood of refused connections writes one entry a second per reason,
+    // not one each.
+    struct RefusalTrace {
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        long count = 0;
+    };
+    RefusalTrace busyRefusals;
+    RefusalTrace clientRefusals;
+    const auto traceRefusal = [this](RefusalTrace& refusals, const std::string& why, const std::string& peer) {
+        ++refusals.count;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - refusals.last < std::chrono::seconds(1))
+            return;
+        m_host.trace(shell::kTraceError,
+                     std::to_string(refusals.count) + " connection(s) refused (" + why + "), the last: " + peer);
+        refusals.count = 0;
+        refusals.last = now;
+    };
     while (!m_stopping) {
         pollfd waits[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFds[0], POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) {
@@ -163,20 +180,17 @@ void RemoteServer::acceptLoop() {
             continue;
         }
         const std::string peer = peerName(address);
+        if (m_options.allowedClients && !m_options.allowedClients->allows(reinterpret_cast<const sockaddr&>(address))) {
+            // Traced before the close, so that a client seeing the close finds it written.
+            traceRefusal(clientRefusals, "not in " + std::string(shell::kRemoteClientsFileName), peer);
+            ::close(fd);
+            continue;
+        }
         {
             std::lock_guard lock(m_mutex);
             if (static_cast<int>(m_connectionFds.size()) >= m_options.maxConnections) {
                 ::close(fd);
-                // A flood of connections writes one entry a second, not one each.
-                ++refusedSinceTrace;
-                const auto now = std::chrono::steady_clock::now();
-                if (now - lastRefusalTrace >= std::chrono::seconds(1)) {
-                    m_host.trace(shell::kTraceError,
-                                 std::to_string(refusedSinceTrace) + " connection(s) refused (" +
-                                     std::to_string(m_options.maxConnections) + " served at once), the last: " + peer);
-                    refusedSinceTrace = 0;
-                    lastRefusalTrace = now;
-                }
+                traceRefusal(busyRefusals, std::to_string(m_options.maxConnections) + " served at once", peer);
                 continue;
             }
             m_connectionFds.insert(fd);

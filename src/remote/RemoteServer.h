@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/ClientAllowList.h"
 #include "remote/CommandHandler.h"
 #include "remote/JobRunner.h"
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +26,10 @@ struct ServerOptions {
     int maxConnections = 32;
     // A reply that cannot be sent within this time ends the connection.
     int sendTimeoutMs = 5000;
+    // When set, only these clients are served: any other connection is
+    // closed before anything is read or sent (the protocol has no reply that
+    // says "not allowed") and written to the trace.
+    std::optional<ClientAllowList> allowedClients;
 };
 
 // The TCP server of the remote commands over POSIX sockets: one thread per

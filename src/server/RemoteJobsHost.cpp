@@ -6,6 +6,7 @@
 #include "render/RenderSetup.h"
 #include "render/SheetWriter.h"
 #include "shell/FileHelpers.h"
+#include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
 #include <chrono>
@@ -105,6 +106,17 @@ void RemoteJobsHost::trace(std::string_view tag, std::string_view value) {
     m_err << m_errPrefix << tag << value << std::endl;
 }
 
+base::Result<std::optional<remote::ClientAllowList>> RemoteJobsHost::allowedClients() {
+    const std::string path = shell::RemoteClientsFilePath();
+    std::vector<std::string> problems;
+    base::Result<std::optional<remote::ClientAllowList>> list = remote::ClientAllowList::load(path, problems);
+    for (const std::string& problem : problems)
+        trace(shell::kTraceError, path + " " + problem);
+    if (list && *list && (*list)->ranges().empty())
+        trace(shell::kTraceError, path + " names no client; every connection is refused");
+    return list;
+}
+
 // The document of one test through a project, as a new document window
 // fills itself. A test that does not load is an error.
 base::Result<std::unique_ptr<application::Document>> RemoteJobsHost::build(const std::string& testPath,
@@ -118,23 +130,40 @@ base::Result<std::unique_ptr<application::Document>> RemoteJobsHost::build(const
     return std::move(built.document);
 }
 
+base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::preparePdf(const std::string& testPath,
+                                                                        const std::string& projectPath,
+                                                                        const std::string& pdfPath) {
+    return layOutPdf(testPath, projectPath, pageframework::kBuiltInPdfPrinterName, pdfPath);
+}
+
 // Every sheet of every page, laid out for the printer, as one PDF file.
-// The printer is selected for the job and the one before it selected
-// again afterwards.
 base::Result<void> RemoteJobsHost::drawPdf(const std::string& testPath, const std::string& projectPath,
                                            const std::string& printerName, const std::string& pdfPath) {
+    base::Result<PdfWriting> writing = layOutPdf(testPath, projectPath, printerName, pdfPath);
+    if (!writing)
+        return writing.error();
+    return (*writing)();
+}
+
+// The printer is selected for the layout and the one before it selected
+// again afterwards, so the writing depends on no selection.
+base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::layOutPdf(const std::string& testPath,
+                                                                      const std::string& projectPath,
+                                                                      const std::string& printerName,
+                                                                      const std::string& pdfPath) {
     const base::Result<pageframework::PrinterProfile> printer = render::findPrinter(printerName);
     if (!printer)
         return printer.error();
     const pageframework::PrinterProfile remembered = m_app.printer();
     m_app.selectPrinter(*printer);
-    base::Result<void> drawn = drawSelected(testPath, projectPath, pdfPath);
+    base::Result<PdfWriting> writing = layOutSelected(testPath, projectPath, pdfPath);
     m_app.selectPrinter(remembered);
-    return drawn;
+    return writing;
 }
 
-base::Result<void> RemoteJobsHost::drawSelected(const std::string& testPath, const std::string& projectPath,
-                                                const std::string& pdfPath) {
+base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::layOutSelected(const std::string& testPath,
+                                                                           const std::string& projectPath,
+                                                                           const std::string& pdfPath) {
     base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
     if (!document)
         return document.error();
@@ -150,10 +179,12 @@ base::Result<void> RemoteJobsHost::drawSelected(const std::string& testPath, con
     options.title = documents::PrintJobTitle((*document)->model().DocTestSet.TestFiles, documents::PrintKind::Document,
                                              std::chrono::system_clock::now());
     m_lastTitle = options.title;
-    const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdfPath, options);
-    if (!written)
-        return written.error();
-    return {};
+    return PdfWriting([sheets = std::move(sheets), options = std::move(options), pdfPath]() -> base::Result<void> {
+        const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdfPath, options);
+        if (!written)
+            return written.error();
+        return {};
+    });
 }
 
 std::string RemoteJobsHost::temporaryPdfPath() {

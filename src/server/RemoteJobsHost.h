@@ -1,10 +1,12 @@
 #pragma once
 
 #include "application/Application.h"
+#include "remote/ClientAllowList.h"
 #include "remote/RemoteHost.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,19 +34,33 @@ public:
                                      const std::string& documentPath) override;
     base::Result<void> writePdf(const std::string& testPath, const std::string& projectPath,
                                 const std::string& pdfPath) override;
+    // The document is built and laid out here; the writing returned holds the
+    // sheets (display lists no one changes any more) and the title, and
+    // draws them with the thread-safe text metrics only.
+    base::Result<PdfWriting> preparePdf(const std::string& testPath, const std::string& projectPath,
+                                        const std::string& pdfPath) override;
     base::Result<void> printToQueue(const std::string& testPath, const std::string& projectPath,
                                     const std::string& printerName, const std::string& jobTitle) override;
     base::Result<void> openTest(const std::string& testPath) override;
     base::Result<void> printTest(const std::string& testPath, const std::string& projectPath) override;
     void trace(std::string_view tag, std::string_view value) override;
 
+    // The clients the server answers, from the install's
+    // System/remote-clients.txt: nothing when there is no such file (every
+    // client). Lines that are not entries are traced with their line number
+    // and left out; a file that cannot be read or is too long is an error,
+    // and the server does not start.
+    base::Result<std::optional<remote::ClientAllowList>> allowedClients();
+
 private:
     base::Result<std::unique_ptr<application::Document>> build(const std::string& testPath,
                                                                const std::string& projectPath);
     base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
                                const std::string& printerName, const std::string& pdfPath);
-    base::Result<void> drawSelected(const std::string& testPath, const std::string& projectPath,
-                                    const std::string& pdfPath);
+    base::Result<PdfWriting> layOutPdf(const std::string& testPath, const std::string& projectPath,
+                                       const std::string& printerName, const std::string& pdfPath);
+    base::Result<PdfWriting> layOutSelected(const std::string& testPath, const std::string& projectPath,
+                                            const std::string& pdfPath);
     std::string temporaryPdfPath();
 
     application::Application& m_app;

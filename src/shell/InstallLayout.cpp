@@ -143,6 +143,10 @@ std::string DefaultProjectFilePath() {
     return SystemFolder() + "/defcfg.set";
 }
 
+std::string RemoteClientsFilePath() {
+    return SystemFolder() + "/" + std::string(kRemoteClientsFileName);
+}
+
 std::string ManualFilePath() {
     return InstallRoot() + "Manuale/kova7000.pdf";
 }

@@ -15,6 +15,8 @@ inline constexpr std::string_view kBadInstallPathMessage =
 
 inline constexpr std::string_view kSystemFolderName = "System";
 inline constexpr std::string_view kConfigurationsFolderName = "Configurazioni";
+// The clients the remote command server answers; without it, every client.
+inline constexpr std::string_view kRemoteClientsFileName = "remote-clients.txt";
 
 // Where the install root lies for a program file path, without touching any
 // file: the parent of the program's folder when that folder is named "bin"
@@ -54,6 +56,7 @@ std::string SettingsFilePath();             // System/impostazioni.set
 std::string RecentFilesFilePath();          // System/recenti.set
 std::string PathMemoryFilePath();           // System/JEDIVAR.SET
 std::string DefaultProjectFilePath();       // System/defcfg.set
+std::string RemoteClientsFilePath();        // System/remote-clients.txt
 std::string ManualFilePath();               // Manuale/kova7000.pdf
 std::string TraceLogFilePath();             // ProgramFolder() + "DEBUG_Path.txt"
 

@@ -113,6 +113,66 @@ TEST_F(DesktopServerTest, SettingsStartTheServerWhoseJobsRunOnTheUserInterfaceTh
     EXPECT_FALSE(late.connected());
 }
 
+// A "PDF" through a print queue: the main window stays on top while the
+// test is shown in a document window for two seconds (the user-interface
+// thread goes on serving events), then the pages go to the queue (here one
+// that is not installed, so the job fails and is traced), the window is
+// freed (CloseDocument) and the main window no longer stays on top.
+TEST_F(DesktopServerTest, PrintQueuePdfShowsTheTestForTwoSecondsWithoutBlockingTheWindow) {
+    std::filesystem::create_directories(pathOf("inst/Configurazioni"));
+    const std::string project = pathOf("inst/Configurazioni/pompa-due-pagine.CPF");
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/pompa-due-pagine.CPF", project);
+    const std::string test = pathOf("prova1.txt");
+    std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/prova1.txt", test);
+
+    MainWindow window(programPath(), "");
+    window.show();
+    window.application().overrideLoading({1, 0});
+    // A queue name the settings dialog would not offer, set in the record
+    // the server copies when it starts.
+    shell::SettingsRecord& record = shell::settingsRecord();
+    record.ServerActive = true;
+    record.ServerPort = 0;
+    record.RemotePrinter = "KVX-Assente";
+    record.RemoteOutputFile = pathOf("driver.pdf");
+    record.CloseDocument = true;
+    window.startServer();
+    ASSERT_EQ(window.application().settings().RemotePrinter, "KVX-Assente");
+    SocketClient client(window.serverPort());
+    ASSERT_TRUE(client.connected());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.send("PDF" + kStx + test + kStx + pathOf("out.pdf") + kStx + project + kStx + kEtx));
+    EXPECT_EQ(client.receiveReplies(1), "PDF" + kStx + "1" + kEtx + "\r\n");
+    ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().size() == 1; }));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.documentWindows().front()->isVisible());
+    const int ticksWhenShown = ticks;
+    ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().empty(); }));
+    const auto shownMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_GE(shownMs, 2000);
+    // The window's events ran while the test was shown (a 50 ms timer ticks
+    // about 40 times in two seconds; a busy machine may skip some).
+    EXPECT_GE(ticks - ticksWhenShown, 10);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("out.pdf")));
+
+    // The server stops while a test is shown: the job is given up, and when
+    // the two seconds are over the window is still freed and the main window
+    // no longer stays on top; nothing of the stopped server is used.
+    ASSERT_TRUE(client.send("PDF" + kStx + test + kStx + pathOf("out2.pdf") + kStx + project + kStx + kEtx));
+    ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().size() == 1; }));
+    window.stopServer();
+    EXPECT_EQ(window.serverPort(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return window.documentWindows().empty(); }));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 TEST_F(DesktopServerTest, ClosingTheMainWindowStopsTheServerWithAJobWaiting) {
     const std::string test = pathOf("prova1.txt");
     std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/prova1.txt", test);

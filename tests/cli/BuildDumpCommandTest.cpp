@@ -68,7 +68,7 @@ private:
 TEST_F(BuildDumpCommand, ExampleProjectsInTheRepositoryAreWhatTheProgramWrites) {
     const CommandOutcome made = run(kvx::cli::runMakeExamples, {pathOf("made")});
     ASSERT_EQ(made.status, 0) << made.err;
-    for (const char* name : {"pompa-due-pagine.CPF", "pompa-intestazione.CPF"}) {
+    for (const char* name : {"pompa-due-pagine.CPF", "pompa-intestazione.CPF", "pompa-riepilogo.CPF"}) {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> stored = readBytes(kExamples + name);
         ASSERT_FALSE(stored.empty());
@@ -87,6 +87,10 @@ TEST_F(BuildDumpCommand, EachExampleProjectBuildsADocumentThatDumpsInFull) {
         {"pompa-intestazione.CPF", 1, 0,
          {"page count = 1", "String 38 \"Pressione max: &<CHN;1;2;MAX;0.1;> bar\"", "pagename = 11 \"Certificato\"",
           "right side: sections = 1"}},
+        // Two pages that print a sheet each however long the test is.
+        {"pompa-riepilogo.CPF", 2, 7,
+         {"page count = 2", "pagename = 5 \"Curve\"", "pagename = 9 \"Riepilogo\"",
+          "Utf8String 44 \"Temperatura finale: &<CHN;1;4;LAST;0.1;> \xC2\xB0" "C\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);

@@ -279,3 +279,47 @@ TEST_F(ServeCommandTest, PdfThroughACupsPdfQueue) {
     fs::remove(settings.RemoteOutputFile, error);
     EXPECT_TRUE(serve.stop());
 }
+
+// System/remote-clients.txt of the install: a client not listed is closed
+// without a reply, a listed one is served, a bad line is reported with its
+// number, and a file too long to be a list keeps the server from starting.
+TEST_F(ServeCommandTest, RemoteClientsFileDecidesWhoIsServed) {
+    fs::create_directories(folder / "root" / "System");
+    const fs::path list = folder / "root" / "System" / "remote-clients.txt";
+    const std::string cfg = "CFG" + kStx + kEtx;
+    auto readErr = [&] {
+        std::ifstream in(folder / "root" / "serve-stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        std::ofstream(list) << "# bench hall\n10.0.0.0/8\nbench-7\n";
+        ServeProcess serve(folder / "root", "");
+        ASSERT_NE(serve.port(), 0);
+        SocketClient client(serve.port());
+        ASSERT_TRUE(client.connected());
+        client.send(cfg);
+        EXPECT_EQ(client.receiveReplies(1, std::chrono::seconds(3)), "");
+        EXPECT_TRUE(client.closedByPeer(std::chrono::seconds(3)));
+        EXPECT_TRUE(serve.stop());
+        const std::string err = readErr();
+        EXPECT_NE(err.find("remote-clients.txt line 3: \"bench-7\" is not an IPv4 or IPv6 address; left out"),
+                  std::string::npos) << err;
+        EXPECT_NE(err.find("connection(s) refused (not in remote-clients.txt), the last: 127.0.0.1:"),
+                  std::string::npos) << err;
+    }
+    {
+        std::ofstream(list) << "10.0.0.0/8\n127.0.0.1   # this machine\n";
+        ServeProcess serve(folder / "root", "");
+        ASSERT_NE(serve.port(), 0);
+        SocketClient client(serve.port());
+        client.send(cfg);
+        EXPECT_EQ(client.receiveReplies(1).substr(0, 4), "CFG\x02");
+    }
+    {
+        std::ofstream(list) << std::string(70000, '#');
+        ServeProcess serve(folder / "root", "");
+        EXPECT_EQ(serve.port(), 0);
+        EXPECT_FALSE(serve.stop());
+        EXPECT_NE(readErr().find("Server is not actived! ("), std::string::npos);
+    }
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <condition_variable>
 #include <thread>
 
 using namespace kvx::remote;
@@ -202,4 +203,123 @@ TEST_F(JobRunnerTest, SubmittingWaitsWhileTheQueueIsFull) {
     producer.join();
     ASSERT_TRUE(idle());
     EXPECT_EQ(host.recordedCalls(), (std::vector<std::string>{"open 1", "open 2", "open 3"}));
+}
+
+namespace {
+
+// A host whose direct PDFs are laid out on the job thread and written by
+// the runner's writers; each writing waits (at most two seconds) until
+// `overlap` writings run at once or the last of `total` has begun, and
+// counts the most that ever ran at once.
+class SplitPdfHost : public FakeHost {
+public:
+    int overlap = 2;
+    std::condition_variable changed;
+    int writing = 0;
+    int mostAtOnce = 0;
+    std::thread::id preparedOn;
+    bool release = false;
+    int started = 0;
+    int total = 1000;
+
+    kvx::base::Result<PdfWriting> preparePdf(const std::string& test, const std::string& project,
+                                        const std::string& pdf) override {
+        record("prepare " + test + " " + project);
+        {
+            std::lock_guard lock(mutex);
+            preparedOn = std::this_thread::get_id();
+        }
+        return PdfWriting([this, test, pdf]() -> kvx::base::Result<void> {
+            {
+                std::unique_lock lock(mutex);
+                ++writing;
+                ++started;
+                mostAtOnce = std::max(mostAtOnce, writing);
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(2), [this] {
+                    return release || writing >= overlap || started == total;
+                });
+            }
+            std::ofstream(pdf) << "%PDF-1.4 " << test << "\n%%EOF\n";
+            std::lock_guard lock(mutex);
+            --writing;
+            return {};
+        });
+    }
+};
+
+} // namespace
+
+TEST(JobRunnerWriters, PdfFilesAreWrittenSeveralAtOnceEachToItsOwnOutput) {
+    const fs::path folder = fs::temp_directory_path() / ("kvx-writers-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const std::size_t writers : {std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(writers);
+        SplitPdfHost host;
+        host.overlap = static_cast<int>(writers);
+        host.total = 9;
+        JobRunner runner(host, {}, 256, writers);
+        EXPECT_EQ(runner.pdfWriters(), writers);
+        std::thread thread([&runner] { runner.run(); });
+        std::vector<ConnectionJobs> connections(9);
+        for (int i = 0; i < 9; ++i) {
+            const std::string test = (folder / ("prova" + std::to_string(i) + ".txt")).string();
+            host.existing.insert(test);
+            host.existing.insert("/p/pompa.CPF");
+            const std::string output = (folder / (std::to_string(writers) + "-out" + std::to_string(i) + ".pdf")).string();
+            runner.submit(PdfJob{test, output, "/p/pompa.CPF"}, connections[static_cast<std::size_t>(i)]);
+        }
+        ASSERT_TRUE(runner.waitUntilIdle(std::chrono::seconds(20)));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(readText(folder / (std::to_string(writers) + "-out" + std::to_string(i) + ".pdf")),
+                      "%PDF-1.4 " + (folder / ("prova" + std::to_string(i) + ".txt")).string() + "\n%%EOF\n");
+        {
+            std::lock_guard lock(host.mutex);
+            EXPECT_EQ(host.mostAtOnce, static_cast<int>(writers));
+            EXPECT_EQ(host.preparedOn, thread.get_id());   // the layout stays on the job thread
+        }
+        runner.stop();
+        thread.join();
+    }
+    // Nothing but the outputs: no temporary file is left.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 18);
+    fs::remove_all(folder);
+}
+
+TEST(JobRunnerWriters, StopWhileWritersAreBusyEndsWithoutTemporaryFiles) {
+    const fs::path folder = fs::temp_directory_path() / ("kvx-writers-stop-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    SplitPdfHost host;
+    host.overlap = 1000;   // every writing waits until released
+    host.existing = {"/t/prova.txt", "/p/pompa.CPF"};
+    JobRunner runner(host, {}, 256, 2);
+    std::thread thread([&runner] { runner.run(); });
+    std::vector<ConnectionJobs> connections(5);   // on one connection each PDF would replace the one before
+    for (int i = 0; i < 5; ++i)
+        runner.submit(PdfJob{"/t/prova.txt", (folder / ("out" + std::to_string(i) + ".pdf")).string(), "/p/pompa.CPF"},
+                      connections[static_cast<std::size_t>(i)]);
+    {
+        std::unique_lock lock(host.mutex);
+        ASSERT_TRUE(host.changed.wait_for(lock, std::chrono::seconds(10), [&] { return host.writing == 2; }));
+    }
+    runner.stop();
+    {
+        std::lock_guard lock(host.mutex);
+        host.release = true;
+    }
+    host.changed.notify_all();
+    thread.join();   // returns once the two busy writers are done
+    // The two begun files are published; the rest were dropped unwritten.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path();
+        ++files;
+    }
+    EXPECT_LE(files, 2);
+    fs::remove_all(folder);
 }

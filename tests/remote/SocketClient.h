@@ -14,8 +14,17 @@ namespace kvx::remote::testing {
 // A loopback TCP client for the server tests.
 class SocketClient {
 public:
-    explicit SocketClient(std::uint16_t port) {
+    // sourceAddress: the loopback address the client connects from
+    // (127.0.0.1 unless given; any 127.x.y.z works on Linux).
+    explicit SocketClient(std::uint16_t port, const char* sourceAddress = nullptr) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (sourceAddress != nullptr) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, sourceAddress, &source.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+                return;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);

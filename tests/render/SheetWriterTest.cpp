@@ -2,9 +2,11 @@
 
 #include <QSvgRenderer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 namespace kvx::render::testing {
 namespace {
@@ -210,6 +212,51 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
     const auto replaced = writeSheets({&good, 1}, path("keep.png"), png);
     ASSERT_TRUE(replaced.ok()) << replaced.error().message;
     EXPECT_FALSE(QImage(QString::fromStdString(path("keep.png"))).isNull());
+}
+
+
+// PDF files are written on several threads at once by the remote server's
+// writers: each file must come out as the same sheets give when written
+// alone (the text metrics and the fonts are shared by every thread).
+TEST_F(SheetWriterTest, PdfFilesWrittenOnSeveralThreadsAtOnceMatchOnesWrittenAlone) {
+    const PrinterProfile a4 = pageframework::builtInPdfProfile();
+    constexpr int kThreads = 4;
+    constexpr int kFilesEach = 3;
+    std::vector<std::vector<Sheet>> documents;
+    for (int t = 0; t < kThreads; ++t)
+        documents.push_back({sheetWithText(a4, "Documento " + std::to_string(t) + " pagina uno"),
+                             sheetWithText(a4.oriented(SheetOrientation::Landscape),
+                                           "Documento " + std::to_string(t) + " W\xE4rme \x80")});
+    // The creation date is the only part that may differ between two writes.
+    const auto withoutDate = [](std::string pdf) {
+        return std::regex_replace(pdf, std::regex(R"(/CreationDate \(D:[^)]*\))"), "");
+    };
+    OutputOptions options;
+    options.title = "Prova";
+    std::vector<std::string> alone;
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string name = path("alone" + std::to_string(t) + ".pdf");
+        ASSERT_TRUE(writeSheets(documents[static_cast<std::size_t>(t)], name, options).ok());
+        alone.push_back(withoutDate(readText(name)));
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kFilesEach; ++i)
+                if (!writeSheets(documents[static_cast<std::size_t>(t)],
+                                 path("t" + std::to_string(t) + "-" + std::to_string(i) + ".pdf"), options))
+                    ++failures;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kFilesEach; ++i) {
+            SCOPED_TRACE("thread " + std::to_string(t) + " file " + std::to_string(i));
+            EXPECT_TRUE(withoutDate(readText(path("t" + std::to_string(t) + "-" + std::to_string(i) + ".pdf"))) ==
+                        alone[static_cast<std::size_t>(t)]);
+        }
 }
 
 } // namespace
