@@ -119,18 +119,30 @@ TEST_F(RemoteServerTest, HostileClientsCostBoundedResourcesAndOthersAreServed) {
         ASSERT_TRUE(garbage.send(bytes));
         EXPECT_GT(SocketClient::countReplies(garbage.receiveReplies(10)), 0);
     }
+    waitForNoConnection();
     {
         // Half a message, then gone.
         SocketClient half(server->port());
         ASSERT_TRUE(half.send("PDF\x02/t/prova.txt\x02"));
+        // Gone only once the server has taken it, so that a late accept
+        // cannot count it among the silent clients below.
+        for (int attempt = 0; attempt < 500 && server->activeConnections() == 0; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     waitForNoConnection();
     // More connections than allowed: the extra ones are closed at once.
     std::vector<std::unique_ptr<SocketClient>> silent;
     for (int i = 0; i < 4; ++i)
         silent.push_back(std::make_unique<SocketClient>(server->port()));
-    for (auto& client : silent)
-        EXPECT_EQ(client->receiveReplies(1), kErr1);
+    // Each gets "ERR 1" every 200 ms; a client read late finds several.
+    for (auto& client : silent) {
+        const std::string replies = client->receiveReplies(1);
+        ASSERT_FALSE(replies.empty());
+        std::string expected;
+        while (expected.size() < replies.size())
+            expected += kErr1;
+        EXPECT_EQ(replies, expected);
+    }
     SocketClient extra(server->port());
     EXPECT_TRUE(extra.closedByPeer(std::chrono::seconds(2)));
     EXPECT_LE(server->activeConnections(), 4);
