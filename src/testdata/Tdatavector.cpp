@@ -291,8 +291,34 @@ void Tdatavector::CopyFrom(const Tdatavector& v) {
 void Tdatavector::WriteTo(base::ByteWriter& out) const {
     const std::size_t count = static_cast<std::size_t>(Count());
     out.i32(static_cast<std::int32_t>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        out.shortString(textAt(i));
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t blockEnd = std::min(count, i + kWriteBlockTexts);
+        if (m_inOrder) {
+            // The block's texts lie together: one allocation for the whole
+            // block, then a length byte and the characters per text.
+            const std::uint32_t blockBegin = i == 0 ? 0 : m_ends[i - 1];
+            const std::size_t most = (m_ends[blockEnd - 1] - blockBegin) + (blockEnd - i) + kCopySlackBytes;
+            std::uint8_t* const start = out.extend(most);
+            std::uint8_t* p = start;
+            const char* const charsEnd = m_chars.data() + m_chars.size();
+            for (; i < blockEnd; ++i) {
+                const std::string_view text = textAt(i);
+                const std::size_t length = std::min<std::size_t>(text.size(), 255);
+                *p++ = static_cast<std::uint8_t>(length);
+                if (length <= kCopySlackBytes && charsEnd - text.data() >= static_cast<std::ptrdiff_t>(kCopySlackBytes))
+                    std::memcpy(p, text.data(), kCopySlackBytes);  // one fixed-size copy; the rest is overwritten
+                else
+                    std::memcpy(p, text.data(), length);
+                p += length;
+            }
+            out.shrinkTo(out.size() - most + static_cast<std::size_t>(p - start));
+        } else {
+            for (; i < blockEnd; ++i)
+                out.shortString(textAt(i));
+        }
+        out.flushPoint();
+    }
 }
 
 void Tdatavector::ReadFrom(base::ByteReader& in) {

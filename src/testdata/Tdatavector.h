@@ -119,6 +119,10 @@ private:
     // Offsets are 32-bit: one channel holds at most 4 GiB of text.
     static constexpr std::size_t kMaxBufferBytes = 0xFFFFFFFFu;
     static constexpr std::size_t kMaxCount = 0x7FFFFFFF;
+    // WriteTo hands its record on in blocks of this many texts, each built
+    // with this many spare bytes so that a short text is one fixed-size copy.
+    static constexpr std::size_t kWriteBlockTexts = 65536;
+    static constexpr std::size_t kCopySlackBytes = 16;
 
     struct Entry {
         std::uint32_t offset;
