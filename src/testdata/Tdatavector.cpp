@@ -132,6 +132,19 @@ double Tdatavector::NumberOrZero(int i) const {
     return numberOf(ValueTextView(i), value) ? value : 0;
 }
 
+bool Tdatavector::ReadNumbers(std::span<double> values, int& failedIndex) const {
+    const std::size_t count = std::min(static_cast<std::size_t>(Count()), values.size());
+    const char separator = base::systemDecimalSeparator();
+    const char* readableEnd = m_chars.data() + m_chars.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!convertValueTextWithFallback(textAt(i), readableEnd, separator, values[i])) {
+            failedIndex = static_cast<int>(i);
+            return false;
+        }
+    }
+    return true;
+}
+
 int Tdatavector::NotNumberCount() const {
     const std::size_t count = static_cast<std::size_t>(Count());
     const char separator = base::systemDecimalSeparator();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     // How many texts are no number, read as ComputeMinMax reads them (empty
     // fields, "n.d.", words).
     int NotNumberCount() const;
+    // Every text as a number, read as ComputeMinMax reads it, into values
+    // (which holds Count() places). False at the first text that is no
+    // number, with its index in failedIndex; the places before it are set.
+    bool ReadNumbers(std::span<double> values, int& failedIndex) const;
     // Index of the value closest to x, the first on ties; 0 when empty. A
     // text that is not a number ends the search.
     int NearestIndex(double x) const;
