@@ -207,11 +207,12 @@ struct Digits15 {
 };
 
 // The digits from one correctly rounded product (or quotient) of the value
-// and an exact power of ten, placed between 10^14 and 10^15: that product
-// lies within half a unit in its last place (1/16 at most) of the exact
-// one, so its nearest integer is the rounded 15 digits unless it lies that
-// close to a half or near the ends of the range. False then, and for values
-// whose power of ten is no exact double.
+// and an exact power of ten, placed between 10^14 and 10^15. Rounding keeps
+// the product on the same side of every exact double as the exact product,
+// and the halves between integers are exact doubles there, so its nearest
+// integer is the rounded 15 digits unless it is a half itself (a possible
+// tie). False then, at the ends of the range, and for values whose power
+// of ten is no exact double.
 bool firstDigitsFromProduct(double magnitude, Digits15& result) {
     if (!(magnitude >= 1e-8 && magnitude < 1e36))
         return false;
@@ -232,13 +233,11 @@ bool firstDigitsFromProduct(double magnitude, Digits15& result) {
         else
             break;
     }
-    if (scaled < 1e14 + 1 || scaled > 1e15 - 1)
-        return false;
-    // Half a unit in the last place of the product: its largest error.
-    const double halfUnit = scaled < 0x1p49 ? 0x1p-5 : 0x1p-4;
+    if (scaled == 1e14)
+        return false;  // the exact product may lie just below
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) <= halfUnit)
+    if (fraction == 0.5)
         return false;
     std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
     if (digits == 1'000'000'000'000'000ULL) {
