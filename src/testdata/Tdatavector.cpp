@@ -310,8 +310,11 @@ void Tdatavector::WriteTo(base::ByteWriter& out) const {
         if (m_inOrder) {
             // The block's texts lie together: one allocation for the whole
             // block, then a length byte and the characters per text.
+            // A text takes at most 256 bytes, however long it is in the vector.
             const std::uint32_t blockBegin = i == 0 ? 0 : m_ends[i - 1];
-            const std::size_t most = (m_ends[blockEnd - 1] - blockBegin) + (blockEnd - i) + kCopySlackBytes;
+            const std::size_t texts = blockEnd - i;
+            const std::size_t most =
+                std::min<std::size_t>(m_ends[blockEnd - 1] - blockBegin + texts, 256 * texts) + kCopySlackBytes;
             std::uint8_t* const start = out.extend(most);
             std::uint8_t* p = start;
             const char* const charsEnd = m_chars.data() + m_chars.size();

@@ -367,6 +367,14 @@ TEST(Tdatavector, RecordIsTheSameForEveryStorageAndAcrossBlocks) {
     EXPECT_EQ(pieces, expectedRecord());
     EXPECT_GT(pieceCount, 1);
     EXPECT_EQ(streamed.size(), 0u);
+
+    // Only long texts: each still takes 256 bytes of the record.
+    texts = {std::string(1000, 'x'), std::string(70000, 'y'), "1", std::string(255, 'z')};
+    const Tdatavector longTexts = vectorOf(texts);
+    kvx::base::ByteWriter cut;
+    longTexts.WriteTo(cut);
+    EXPECT_EQ(cut.data(), expectedRecord());
+    EXPECT_EQ(cut.size(), 4u + 256 + 256 + 2 + 256);
 }
 
 TEST(Tdatavector, EveryTruncatedRecordFailsWithoutACrash) {
