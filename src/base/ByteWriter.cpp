@@ -32,17 +32,43 @@ void ByteWriter::f64(double value) {
 }
 
 void ByteWriter::bytes(std::span<const std::uint8_t> data) {
-    m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+    append(data.data(), data.size());
 }
 
 void ByteWriter::text(std::string_view data) {
-    m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+    append(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+}
+
+void ByteWriter::append(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return;
+    // Bytes of this writer's own buffer would move when it grows.
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(m_bytes.data());
+    if (at >= begin && at < begin + m_bytes.size()) {
+        m_bytes.insert(m_bytes.end(), data, data + size);
+        return;
+    }
+    std::memcpy(extend(size), data, size);
 }
 
 void ByteWriter::shortString(std::string_view data) {
     const std::string_view cut = data.substr(0, 255);
     u8(static_cast<std::uint8_t>(cut.size()));
     text(cut);
+}
+
+std::uint8_t* ByteWriter::extend(std::size_t count) {
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + count);
+    return m_bytes.data() + at;
+}
+
+void ByteWriter::drainAll() {
+    if (!m_drain || m_bytes.empty())
+        return;
+    m_drain(m_bytes);
+    m_bytes.clear();
 }
 
 void ByteWriter::patchU32(std::size_t offset, std::uint32_t value) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -212,8 +213,17 @@ Result<void> checkOutputFile(const std::string& path, std::span<const std::strin
     return {};
 }
 
-Result<void> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
-                                std::span<const std::string> inputs) {
+namespace {
+
+// How many bytes a streamed file is handed to the system in; each piece's
+// write-back is started at once, so the final sync has little left to wait for.
+constexpr std::size_t kStreamPieceBytes = std::size_t{4} << 20;
+
+// Writes the content through a temporary file beside path's target (see
+// writeFileReplacing). writeContent writes into the descriptor and returns
+// 0, or the system's error number.
+Result<void> replaceFile(const std::string& path, std::span<const std::string> inputs,
+                         const std::function<int(int)>& writeContent) {
     if (Result<void> usable = checkOutputFile(path, inputs); !usable)
         return usable;
     const std::string target = writeTarget(path);
@@ -232,7 +242,15 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
         return writeError(path, EEXIST);
 
     int failure = 0;
-    if (!writeAll(descriptor, content.data(), content.size()) || ::fsync(descriptor) != 0)
+    try {
+        failure = writeContent(descriptor);
+    } catch (...) {
+        // A producer that throws leaves no temporary file behind.
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (failure == 0 && ::fsync(descriptor) != 0)
         failure = errno;
     if (failure == 0 && replacing) {
         // The owner may stay only where the system allows it; the bits always.
@@ -249,6 +267,55 @@ Result<void> writeFileReplacing(const std::string& path, std::span<const std::ui
         return writeError(path, failure);
     }
     return {};
+}
+
+// Takes the pieces of a streamed file: writes each one and starts its
+// write-back; the first failure sticks and later pieces are dropped.
+class PieceWriter {
+public:
+    explicit PieceWriter(int descriptor) : m_descriptor(descriptor) {}
+
+    void take(std::span<const std::uint8_t> piece) {
+        if (m_failure != 0)
+            return;
+        if (!writeAll(m_descriptor, piece.data(), piece.size())) {
+            m_failure = errno;
+            return;
+        }
+#ifdef __linux__
+        // Only a hint that saves waiting later; fsync still decides.
+        ::sync_file_range(m_descriptor, static_cast<off_t>(m_offset), static_cast<off_t>(piece.size()),
+                          SYNC_FILE_RANGE_WRITE);
+#endif
+        m_offset += piece.size();
+    }
+
+    int failure() const { return m_failure; }
+
+private:
+    int m_descriptor;
+    std::uint64_t m_offset = 0;
+    int m_failure = 0;
+};
+
+} // namespace
+
+Result<void> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
+                                std::span<const std::string> inputs) {
+    return replaceFile(path, inputs, [&](int descriptor) {
+        return writeAll(descriptor, content.data(), content.size()) ? 0 : errno;
+    });
+}
+
+Result<void> writeFileReplacing(const std::string& path, const std::function<void(ByteWriter&)>& produce,
+                                std::span<const std::string> inputs) {
+    return replaceFile(path, inputs, [&](int descriptor) {
+        PieceWriter pieces(descriptor);
+        ByteWriter out([&pieces](std::span<const std::uint8_t> piece) { pieces.take(piece); }, kStreamPieceBytes);
+        produce(out);
+        out.drainAll();
+        return pieces.failure();
+    });
 }
 
 Result<void> writeFileReplacing(const std::string& path, std::string_view content,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/ByteWriter.h"
 #include "base/Result.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +62,10 @@ Result<void> checkOutputFile(const std::string& path, std::span<const std::strin
 Result<void> writeFileReplacing(const std::string& path, std::span<const std::uint8_t> content,
                                 std::span<const std::string> inputs = {});
 Result<void> writeFileReplacing(const std::string& path, std::string_view content,
+                                std::span<const std::string> inputs = {});
+// The same for content too large to hold at once: produce writes it into a
+// writer that hands it to the temporary file in pieces at its flush points.
+Result<void> writeFileReplacing(const std::string& path, const std::function<void(ByteWriter&)>& produce,
                                 std::span<const std::string> inputs = {});
 
 } // namespace kvx::base

@@ -206,13 +206,62 @@ struct Digits15 {
     int exponent;
 };
 
+// The digits from one correctly rounded product (or quotient) of the value
+// and an exact power of ten, placed between 10^14 and 10^15. Rounding keeps
+// the product on the same side of every exact double as the exact product,
+// and the halves between integers are exact doubles there, so its nearest
+// integer is the rounded 15 digits unless it is a half itself (a possible
+// tie). False then, at the ends of the range, and for values whose power
+// of ten is no exact double.
+bool firstDigitsFromProduct(double magnitude, Digits15& result) {
+    if (!(magnitude >= 1e-8 && magnitude < 1e36))
+        return false;
+    // log10(2) rounded down; the estimate is the exponent or one below it.
+    int exponent = static_cast<int>(std::floor(std::ilogb(magnitude) * 0.30102999566398114));
+    double scaled = 0;
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == 3)
+            return false;
+        const int scale = 14 - exponent;
+        if (scale > 22 || scale < -22)
+            return false;
+        scaled = scale >= 0 ? magnitude * kPowersOfTen[scale] : magnitude / kPowersOfTen[-scale];
+        if (scaled >= 1e15)
+            ++exponent;
+        else if (scaled < 1e14)
+            --exponent;
+        else
+            break;
+    }
+    if (scaled == 1e14)
+        return false;  // the exact product may lie just below
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction == 0.5)
+        return false;
+    std::uint64_t digits = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits == 1'000'000'000'000'000ULL) {
+        digits = 100'000'000'000'000ULL;
+        ++exponent;
+    }
+    for (int i = 14; i >= 0; --i) {
+        result.digits[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    result.digits[15] = 0;
+    result.exponent = exponent;
+    return true;
+}
+
 Digits15 firstDigits(double magnitude) {
+    Digits15 result{};
+    if (firstDigitsFromProduct(magnitude, result))
+        return result;
     // The exactly rounded "%.14e" digits, without printf's cost.
     char buffer[40];
     const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 14);
     *written.ptr = 0;
-    Digits15 result{};
     int n = 0;
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
@@ -229,46 +278,65 @@ std::string specialText(double value) {
     return value < 0 ? "-INF" : "INF";
 }
 
+char* appendText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 } // namespace
 
-std::string formatGeneral(double value, char decimalSeparator) {
-    if (!std::isfinite(value))
-        return specialText(value);
-    if (value == 0)
-        return "0";
+std::size_t formatGeneralTo(char* buffer, double value, char decimalSeparator) {
+    if (!std::isfinite(value)) {
+        const std::string special = specialText(value);
+        return static_cast<std::size_t>(appendText(buffer, special) - buffer);
+    }
+    if (value == 0) {
+        buffer[0] = '0';
+        return 1;
+    }
     const Digits15 d = firstDigits(std::fabs(value));
-    std::string digits(d.digits);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    std::string text = value < 0 ? "-" : "";
+    std::size_t digitCount = 15;
+    while (digitCount > 1 && d.digits[digitCount - 1] == '0')
+        --digitCount;
+    const std::string_view digits(d.digits, digitCount);
+    char* out = buffer;
+    if (value < 0)
+        *out++ = '-';
     const int exponent = d.exponent;
     if (exponent < -5 || exponent >= 15) {
-        text += digits[0];
+        *out++ = digits[0];
         if (digits.size() > 1) {
-            text += decimalSeparator;
-            text.append(digits, 1);
+            *out++ = decimalSeparator;
+            out = appendText(out, digits.substr(1));
         }
-        text += 'E';
-        text += std::to_string(exponent);
-        return text;
+        *out++ = 'E';
+        const std::to_chars_result written = std::to_chars(out, buffer + kMaxGeneralTextBytes, exponent);
+        return static_cast<std::size_t>(written.ptr - buffer);
     }
     if (exponent < 0) {
-        text += '0';
-        text += decimalSeparator;
-        text.append(static_cast<std::size_t>(-exponent - 1), '0');
-        text += digits;
-        return text;
+        *out++ = '0';
+        *out++ = decimalSeparator;
+        for (int i = 0; i < -exponent - 1; ++i)
+            *out++ = '0';
+        out = appendText(out, digits);
+        return static_cast<std::size_t>(out - buffer);
     }
     const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= integerDigits) {
-        text += digits;
-        text.append(integerDigits - digits.size(), '0');
+        out = appendText(out, digits);
+        for (std::size_t i = digits.size(); i < integerDigits; ++i)
+            *out++ = '0';
     } else {
-        text.append(digits, 0, integerDigits);
-        text += decimalSeparator;
-        text.append(digits, integerDigits);
+        out = appendText(out, digits.substr(0, integerDigits));
+        *out++ = decimalSeparator;
+        out = appendText(out, digits.substr(integerDigits));
     }
-    return text;
+    return static_cast<std::size_t>(out - buffer);
+}
+
+std::string formatGeneral(double value, char decimalSeparator) {
+    char buffer[kMaxGeneralTextBytes];
+    return std::string(buffer, formatGeneralTo(buffer, value, decimalSeparator));
 }
 
 std::string formatGeneral(double value) { return formatGeneral(value, systemDecimalSeparator()); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ bool parseInteger(std::string_view text, std::int32_t& value);
 // integer part would need more than 15 digits (then "1.5E-7", "1E20").
 std::string formatGeneral(double value, char decimalSeparator);
 std::string formatGeneral(double value);
+// The most characters formatGeneral gives ("-1.23456789012345E-100" is 22).
+inline constexpr std::size_t kMaxGeneralTextBytes = 32;
+// formatGeneral into buffer, which holds kMaxGeneralTextBytes; returns the
+// number of characters written (no terminating zero).
+std::size_t formatGeneralTo(char* buffer, double value, char decimalSeparator);
 
 // A fixed number of decimals ("%0.2f"), rounding half away from zero on the
 // value's first 15 significant digits.

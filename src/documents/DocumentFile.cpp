@@ -65,9 +65,8 @@ void WriteDocument(base::ByteWriter& out, const DocumentModel& document) {
 
 base::Result<void> WriteDocument(const DocumentModel& document, const std::string& path,
                                  std::span<const std::string> inputs) {
-    base::ByteWriter out;
-    WriteDocument(out, document);
-    return base::writeFileReplacing(path, out.data(), inputs);
+    return base::writeFileReplacing(
+        path, [&document](base::ByteWriter& out) { WriteDocument(out, document); }, inputs);
 }
 
 DocumentReadOutcome ReadDocumentBytes(std::span<const std::uint8_t> bytes) {

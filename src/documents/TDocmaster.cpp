@@ -55,9 +55,9 @@ base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::v
 
 bool TDocmaster::Write(const std::string& path) const {
     static const TDocBox kNoPages;
-    base::ByteWriter out;
-    WriteDocument(out, *m_testSet, m_pages ? *m_pages : kNoPages);
-    return base::writeFileReplacing(path, out.data()).ok();
+    return base::writeFileReplacing(path, [this](base::ByteWriter& out) {
+               WriteDocument(out, *m_testSet, m_pages ? *m_pages : kNoPages);
+           }).ok();
 }
 
 } // namespace kvx::documents

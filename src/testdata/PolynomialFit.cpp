@@ -73,15 +73,25 @@ void FillUnitGrid(std::span<double> v, int n) {
         v[last] = 2;
 }
 
-void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut, std::span<double> y,
-                   std::span<const double> xData, double yMin, double yMax) {
-    const std::size_t dataCount = clampCount(nData, std::min(xData.size(), y.size()));
-    if (!(yMax > yMin) || dataCount < 2) {
-        std::fill_n(y.begin(), clampCount(nOut, y.size()), yMin);
-        return;
+namespace {
+
+// Fits every series over the same points and positions: the basis depends
+// on the X values only, so it is built once, and each sum and value of a
+// series is computed in the same order as a fit of that series alone.
+void fitSharingBasis(int nOut, int degree, int nData, std::size_t dataCount, std::span<const double> xOut,
+                     std::span<const FitSeries> series, std::span<const double> xData) {
+    std::vector<const FitSeries*> fitted;
+    for (const FitSeries& one : series) {
+        if (!(one.yMax > one.yMin) || dataCount < 2) {
+            std::fill_n(one.y.begin(), clampCount(nOut, one.y.size()), one.yMin);
+            continue;
+        }
+        NormalizeRange(static_cast<int>(dataCount), one.y, one.yMin, one.yMax);
+        fitted.push_back(&one);
     }
-    const std::size_t outCount = clampCount(nOut, std::min(xOut.size(), y.size()));
-    NormalizeRange(static_cast<int>(dataCount), y, yMin, yMax);
+    if (fitted.empty())
+        return;
+    const std::size_t outCount = clampCount(nOut, std::min(xOut.size(), fitted.front()->y.size()));
 
     int workingDegree = degree;
     if (nData < 7 && nData < degree)
@@ -94,7 +104,7 @@ void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut
     // vanishes on them (its sum of squares is zero or rounding noise).
     OrthogonalBasis basis;
     std::array<double, kMaxDegree + 1> sumOfSquares{};
-    std::array<double, kMaxDegree + 1> sumWithY{};
+    std::vector<std::array<double, kMaxDegree + 1>> sumWithY(fitted.size());
     std::vector<double> previous(dataCount, 0.0);
     std::vector<double> current(dataCount, 1.0);
     for (int k = 0; k <= workingDegree; ++k) {
@@ -116,15 +126,19 @@ void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut
         }
         double s = 0;
         double sx = 0;
-        double sy = 0;
         for (std::size_t i = 0; i < dataCount; ++i) {
             const double p2 = current[i] * current[i];
             s += p2;
             sx += xData[i] * p2;
-            sy += y[i] * current[i];
+        }
+        for (std::size_t f = 0; f < fitted.size(); ++f) {
+            const std::span<const double> y = fitted[f]->y;
+            double sy = 0;
+            for (std::size_t i = 0; i < dataCount; ++i)
+                sy += y[i] * current[i];
+            sumWithY[f][k] = sy;
         }
         sumOfSquares[k] = s;
-        sumWithY[k] = sy;
         basis.a[k] = sx / s;
         if (k >= 1)
             basis.b[k] = s / sumOfSquares[k - 1];
@@ -133,22 +147,54 @@ void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut
 
     // A coefficient beyond the 32-bit range overflows; it then turns every
     // position it touches into an arithmetic error below.
-    std::array<float, kMaxDegree + 1> coefficients{};
-    for (int k = 0; k <= basis.degree; ++k) {
-        const double coefficient = sumWithY[k] / sumOfSquares[k];
-        coefficients[k] = std::fabs(coefficient) <= std::numeric_limits<float>::max()
-                              ? static_cast<float>(coefficient)
-                              : std::numeric_limits<float>::quiet_NaN();
-    }
+    std::vector<std::array<float, kMaxDegree + 1>> coefficients(fitted.size());
+    for (std::size_t f = 0; f < fitted.size(); ++f)
+        for (int k = 0; k <= basis.degree; ++k) {
+            const double coefficient = sumWithY[f][k] / sumOfSquares[k];
+            coefficients[f][k] = std::fabs(coefficient) <= std::numeric_limits<float>::max()
+                                     ? static_cast<float>(coefficient)
+                                     : std::numeric_limits<float>::quiet_NaN();
+        }
 
+    std::array<double, kMaxDegree + 1> polynomials{};
     for (std::size_t m = 0; m < outCount; ++m) {
-        double value = 0;
-        basis.evaluate(xOut[m], [&](int k, double p) { value += static_cast<double>(coefficients[k]) * p; });
-        // Underflow is not an error: a tiny value stays what it is.
-        y[m] = std::isfinite(value) ? value : kOverflowValue;
+        basis.evaluate(xOut[m], [&](int k, double p) { polynomials[k] = p; });
+        for (std::size_t f = 0; f < fitted.size(); ++f) {
+            double value = 0;
+            for (int k = 0; k <= basis.degree; ++k)
+                value += static_cast<double>(coefficients[f][k]) * polynomials[k];
+            // Underflow is not an error: a tiny value stays what it is.
+            fitted[f]->y[m] = std::isfinite(value) ? value : kOverflowValue;
+        }
     }
     // Results and any data positions beyond them go back to the data's units.
-    DenormalizeRange(static_cast<int>(std::max(outCount, dataCount)), y, yMin, yMax);
+    for (const FitSeries* one : fitted)
+        DenormalizeRange(static_cast<int>(std::max(outCount, dataCount)), one->y, one->yMin, one->yMax);
+}
+
+} // namespace
+
+void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut, std::span<double> y,
+                   std::span<const double> xData, double yMin, double yMax) {
+    const FitSeries series{y, yMin, yMax};
+    FitPolynomials(nOut, degree, nData, xOut, std::span<const FitSeries>(&series, 1), xData);
+}
+
+void FitPolynomials(int nOut, int degree, int nData, std::span<const double> xOut,
+                    std::span<const FitSeries> series, std::span<const double> xData) {
+    // Series of one size share one basis; others are fitted on their own.
+    for (const FitSeries& one : series) {
+        if (one.y.size() != series.front().y.size()) {
+            for (const FitSeries& each : series)
+                FitPolynomials(nOut, degree, nData, xOut, std::span<const FitSeries>(&each, 1), xData);
+            return;
+        }
+    }
+    if (series.empty())
+        return;
+    const std::size_t size = series.front().y.size();
+    const std::size_t dataCount = clampCount(nData, std::min(xData.size(), size));
+    fitSharingBasis(nOut, degree, nData, dataCount, xOut, series, xData);
 }
 
 } // namespace kvx::testdata

@@ -29,4 +29,16 @@ void FillUnitGrid(std::span<double> v, int n);
 void FitPolynomial(int nOut, int degree, int nData, std::span<const double> xOut, std::span<double> y,
                    std::span<const double> xData, double yMin, double yMax);
 
+// One series of FitPolynomials: its values (in and out) and their extremes.
+struct FitSeries {
+    std::span<double> y;
+    double yMin;
+    double yMax;
+};
+// FitPolynomial of every series over the same points, each with exactly the
+// result it would have alone; the work that depends on the points only is
+// done once for all series of one size.
+void FitPolynomials(int nOut, int degree, int nData, std::span<const double> xOut,
+                    std::span<const FitSeries> series, std::span<const double> xData);
+
 } // namespace kvx::testdata

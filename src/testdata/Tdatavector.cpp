@@ -132,6 +132,19 @@ double Tdatavector::NumberOrZero(int i) const {
     return numberOf(ValueTextView(i), value) ? value : 0;
 }
 
+bool Tdatavector::ReadNumbers(std::span<double> values, int& failedIndex) const {
+    const std::size_t count = std::min(static_cast<std::size_t>(Count()), values.size());
+    const char separator = base::systemDecimalSeparator();
+    const char* readableEnd = m_chars.data() + m_chars.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!convertValueTextWithFallback(textAt(i), readableEnd, separator, values[i])) {
+            failedIndex = static_cast<int>(i);
+            return false;
+        }
+    }
+    return true;
+}
+
 int Tdatavector::NotNumberCount() const {
     const std::size_t count = static_cast<std::size_t>(Count());
     const char separator = base::systemDecimalSeparator();
@@ -291,8 +304,37 @@ void Tdatavector::CopyFrom(const Tdatavector& v) {
 void Tdatavector::WriteTo(base::ByteWriter& out) const {
     const std::size_t count = static_cast<std::size_t>(Count());
     out.i32(static_cast<std::int32_t>(count));
-    for (std::size_t i = 0; i < count; ++i)
-        out.shortString(textAt(i));
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t blockEnd = std::min(count, i + kWriteBlockTexts);
+        if (m_inOrder) {
+            // The block's texts lie together: one allocation for the whole
+            // block, then a length byte and the characters per text.
+            // A text takes at most 256 bytes, however long it is in the vector.
+            const std::uint32_t blockBegin = i == 0 ? 0 : m_ends[i - 1];
+            const std::size_t texts = blockEnd - i;
+            const std::size_t most =
+                std::min<std::size_t>(m_ends[blockEnd - 1] - blockBegin + texts, 256 * texts) + kCopySlackBytes;
+            std::uint8_t* const start = out.extend(most);
+            std::uint8_t* p = start;
+            const char* const charsEnd = m_chars.data() + m_chars.size();
+            for (; i < blockEnd; ++i) {
+                const std::string_view text = textAt(i);
+                const std::size_t length = std::min<std::size_t>(text.size(), 255);
+                *p++ = static_cast<std::uint8_t>(length);
+                if (length <= kCopySlackBytes && charsEnd - text.data() >= static_cast<std::ptrdiff_t>(kCopySlackBytes))
+                    std::memcpy(p, text.data(), kCopySlackBytes);  // one fixed-size copy; the rest is overwritten
+                else
+                    std::memcpy(p, text.data(), length);
+                p += length;
+            }
+            out.shrinkTo(out.size() - most + static_cast<std::size_t>(p - start));
+        } else {
+            for (; i < blockEnd; ++i)
+                out.shortString(textAt(i));
+        }
+        out.flushPoint();
+    }
 }
 
 void Tdatavector::ReadFrom(base::ByteReader& in) {

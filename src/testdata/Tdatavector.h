@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     // How many texts are no number, read as ComputeMinMax reads them (empty
     // fields, "n.d.", words).
     int NotNumberCount() const;
+    // Every text as a number, read as ComputeMinMax reads it, into values
+    // (which holds Count() places). False at the first text that is no
+    // number, with its index in failedIndex; the places before it are set.
+    bool ReadNumbers(std::span<double> values, int& failedIndex) const;
     // Index of the value closest to x, the first on ties; 0 when empty. A
     // text that is not a number ends the search.
     int NearestIndex(double x) const;
@@ -119,6 +124,10 @@ private:
     // Offsets are 32-bit: one channel holds at most 4 GiB of text.
     static constexpr std::size_t kMaxBufferBytes = 0xFFFFFFFFu;
     static constexpr std::size_t kMaxCount = 0x7FFFFFFF;
+    // WriteTo hands its record on in blocks of this many texts, each built
+    // with this many spare bytes so that a short text is one fixed-size copy.
+    static constexpr std::size_t kWriteBlockTexts = 65536;
+    static constexpr std::size_t kCopySlackBytes = 16;
 
     struct Entry {
         std::uint32_t offset;

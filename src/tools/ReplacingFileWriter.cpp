@@ -76,6 +76,13 @@ bool ReplacingFileWriter::flush() {
         p += written;
         left -= static_cast<std::size_t>(written);
     }
+#ifdef __linux__
+    // Starts the write-back of these bytes now, so that the sync of Commit
+    // has little left to wait for; only a hint, the sync still decides.
+    ::sync_file_range(m_descriptor, static_cast<off_t>(m_written), static_cast<off_t>(m_buffer.size()),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    m_written += m_buffer.size();
     m_buffer.clear();
     return true;
 }

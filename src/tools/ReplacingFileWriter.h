@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ private:
     std::string m_buffer;
     std::string m_error;
     int m_descriptor = -1;
+    std::uint64_t m_written = 0;  // bytes handed to the system so far
     bool m_failed = false;
 };
 

@@ -19,19 +19,11 @@ namespace {
 // A fitted value this many Y spans away from the data is no fit but an
 // overflow that the back-mapping scaled.
 constexpr double kFailedFitSpans = 1e20;
+// The rows of a normalized file go to the writer in pieces of about this size.
+constexpr std::size_t kWriteBlockBytes = std::size_t{1} << 16;
 
 std::string captionOf(const testdata::TdataProva& test, int channel) {
     return "\"" + base::cp1252ToUtf8(test.ChannelCaption(channel)) + "\"";
-}
-
-// The value of a text written with the system's decimal separator, or with
-// the other one.
-bool readNumber(std::string_view text, double& value) {
-    const char system = base::systemDecimalSeparator();
-    if (base::parseNumber(text, system, value))
-        return true;
-    const char other = system == ',' ? '.' : ',';
-    return text.find(other) != std::string_view::npos && base::parseNumber(text, other, value);
 }
 
 std::string whereText(const testdata::TdataProva& test, int count, int channel, int row, std::int64_t firstDataLine,
@@ -78,16 +70,17 @@ base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, con
     if (count == 0)
         return base::Error{"the test holds no data rows", 0};
 
-    // The values of every chosen channel as numbers.
+    // The values of every chosen channel as numbers, texts written with the
+    // system's decimal separator or with the other one.
     std::vector<std::vector<double>> data(channels.size(), std::vector<double>(static_cast<std::size_t>(count)));
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const testdata::Tdatavector& vector = test.Channel(channels[k]);
-        for (int i = 0; i < count; ++i)
-            if (!readNumber(vector.ValueTextView(i), data[k][static_cast<std::size_t>(i)]))
-                return base::Error{"channel " + captionOf(test, channels[k]) + ", " +
-                                       whereText(test, count, channels[k], i, firstDataLine, sourcePath) + ": \"" +
-                                       base::cp1252ToUtf8(vector.ValueTextView(i)) + "\" is not a number",
-                                   0};
+        int i = 0;
+        if (!vector.ReadNumbers(data[k], i))
+            return base::Error{"channel " + captionOf(test, channels[k]) + ", " +
+                                   whereText(test, count, channels[k], i, firstDataLine, sourcePath) + ": \"" +
+                                   base::cp1252ToUtf8(vector.ValueTextView(i)) + "\" is not a number",
+                               0};
     }
     const auto [xMinIt, xMaxIt] = std::minmax_element(data[0].begin(), data[0].end());
     const double xMin = *xMinIt;
@@ -108,24 +101,30 @@ base::Result<NormalizedTest> NormalizeTest(const testdata::TdataProva& test, con
     grid.assign(static_cast<std::size_t>(n), 0.0);
     testdata::FillUnitGrid(grid, n);
 
-    std::vector<double> xData = data[0];
+    std::vector<double> xData = std::move(data[0]);
     testdata::NormalizeRange(count, xData, xMin, xMax);
+    // Every channel over the same X values: one fit call shares their work.
+    std::vector<testdata::FitSeries> series;
     for (std::size_t k = 1; k < channels.size(); ++k) {
         std::vector<double>& y = data[k];
         const auto [yMinIt, yMaxIt] = std::minmax_element(y.begin(), y.end());
         const double yMin = *yMinIt;
         const double yMax = *yMaxIt;
         y.resize(static_cast<std::size_t>(n), 0.0);
-        testdata::FitPolynomial(n, degree, count, grid, y, xData, yMin, yMax);
-        const double span = std::max(yMax - yMin, 0.0);
-        for (double value : y)
-            if (!std::isfinite(value) || std::fabs(value - yMin) > kFailedFitSpans * span) {
+        series.push_back({y, yMin, yMax});
+    }
+    testdata::FitPolynomials(n, degree, count, grid, series, xData);
+    for (std::size_t k = 1; k < channels.size(); ++k) {
+        const testdata::FitSeries& fit = series[k - 1];
+        const double span = std::max(fit.yMax - fit.yMin, 0.0);
+        for (double value : fit.y)
+            if (!std::isfinite(value) || std::fabs(value - fit.yMin) > kFailedFitSpans * span) {
                 return base::Error{"the fit of channel " + captionOf(test, channels[k]) + " over " +
                                        captionOf(test, x) + " with degree " + std::to_string(degree) +
                                        " failed: its values overflow",
                                    0};
             }
-        result.channels[k] = std::move(y);
+        result.channels[k] = std::move(data[k]);
     }
     testdata::DenormalizeRange(n, grid, xMin, xMax);
     return result;
@@ -166,16 +165,24 @@ base::Result<void> WriteNormalizedFile(const std::string& path, const Normalized
     out.Write("\r\n\r\n");
     const char separator = base::systemDecimalSeparator();
     const std::size_t rows = result.channels.empty() ? 0 : result.channels[0].size();
-    std::string line;
+    // Rows are gathered into blocks of text, each value formatted in place.
+    std::string block;
+    std::size_t used = 0;
+    const std::size_t rowBytes = result.channels.size() * (base::kMaxGeneralTextBytes + 1) + 2;
     for (std::size_t r = 0; r < rows; ++r) {
-        line.clear();
-        for (const std::vector<double>& channel : result.channels) {
-            line += base::formatGeneral(r < channel.size() ? channel[r] : 0.0, separator);
-            line += '\t';
+        if (block.size() - used < rowBytes) {
+            out.Write(std::string_view(block.data(), used));
+            used = 0;
+            block.resize(std::max(kWriteBlockBytes, rowBytes));
         }
-        line += "\r\n";
-        out.Write(line);
+        for (const std::vector<double>& channel : result.channels) {
+            used += base::formatGeneralTo(block.data() + used, r < channel.size() ? channel[r] : 0.0, separator);
+            block[used++] = '\t';
+        }
+        block[used++] = '\r';
+        block[used++] = '\n';
     }
+    out.Write(std::string_view(block.data(), used));
     if (!out.Commit())
         return base::Error{out.Error(), 0};
     return {};

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,44 @@ TEST_F(FileHelpersFolder, ReplacingWriteKeepsNoTemporaryAndReplacesWhole) {
     ASSERT_TRUE(writeFileReplacing(path, std::string_view("new")));
     EXPECT_EQ(readText(path), "new");
     EXPECT_EQ(entries(), Names{"data.bin"});
+}
+
+TEST_F(FileHelpersFolder, StreamedWriteGivesTheWholeContentOrLeavesTheOldFile) {
+    const std::string path = pathOf("big.KVX");
+    writeText(path, "old");
+    fs::permissions(path, static_cast<fs::perms>(0640), fs::perm_options::replace);
+    // Several pieces' worth, with flush points in between and a tail after the last.
+    std::string expected;
+    const auto produce = [&expected](ByteWriter& out) {
+        for (int block = 0; block < 300; ++block) {
+            const std::string text(40000 + block, static_cast<char>('A' + block % 26));
+            out.text(text);
+            expected += text;
+            out.flushPoint();
+        }
+        out.u8('!');
+        expected += '!';
+    };
+    ASSERT_TRUE(writeFileReplacing(path, produce));
+    EXPECT_EQ(readText(path), expected);
+    EXPECT_EQ(modeOf(path), 0640u);
+    EXPECT_EQ(entries(), Names{"big.KVX"});
+
+    // A producer that fails halfway leaves the previous file and no temporary.
+    const auto failing = [](ByteWriter& out) {
+        out.text(std::string(9 << 20, 'x'));
+        out.flushPoint();
+        throw std::runtime_error("out of memory");
+    };
+    EXPECT_THROW((void)writeFileReplacing(path, failing), std::runtime_error);
+    EXPECT_EQ(readText(path), expected);
+    EXPECT_EQ(entries(), Names{"big.KVX"});
+
+    // A refused path never calls the producer.
+    bool called = false;
+    const std::vector<std::string> inputs{path};
+    EXPECT_FALSE(writeFileReplacing(path, [&called](ByteWriter&) { called = true; }, inputs));
+    EXPECT_FALSE(called);
 }
 
 TEST_F(FileHelpersFolder, ReplacedFileKeepsItsPermissionBits) {

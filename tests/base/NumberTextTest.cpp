@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kvx::base {
 namespace {
@@ -205,6 +210,84 @@ TEST(NumberTextGeneral, ReadsBackToTheSameFifteenDigits) {
         ASSERT_TRUE(parseNumber(formatGeneral(v, ','), ',', back));
         EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
     }
+}
+
+// The general format built straight from the exactly rounded "%.14e"
+// digits, to check the faster digit path against.
+std::string referenceGeneral(double value, char separator) {
+    if (!std::isfinite(value))
+        return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    char buffer[40];
+    *std::to_chars(buffer, buffer + 39, std::fabs(value), std::chars_format::scientific, 14).ptr = 0;
+    std::string digits;
+    const char* p = buffer;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string text = value < 0 ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        text += digits[0];
+        if (digits.size() > 1)
+            text += separator + digits.substr(1);
+        return text + "E" + std::to_string(exponent);
+    }
+    if (exponent < 0)
+        return text + "0" + separator + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integerDigits)
+        return text + digits + std::string(integerDigits - digits.size(), '0');
+    return text + digits.substr(0, integerDigits) + separator + digits.substr(integerDigits);
+}
+
+TEST(NumberTextGeneral, MatchesTheExactlyRoundedDigitsEverywhere) {
+    std::vector<double> values = {
+        0.5, 1, 9.5, 0.1, 0.3, 1e-8, 9.99999999999999e-9, 1e36, 9.999999999999999e35, 123456789012345.5,
+        999999999999999.5, 999999999999999.4, 99999999999999.95, 0.1234567890123455, 1.000000000000005,
+        2.5e-6, 1e15, 1e14, 1e22, 1e23, std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()};
+    // Powers of ten and their neighbours, where the exponent changes.
+    for (int e = -12; e <= 40; ++e) {
+        const double power = std::pow(10.0, e);
+        values.push_back(power);
+        values.push_back(std::nextafter(power, 0.0));
+        values.push_back(std::nextafter(power, 1e300));
+    }
+    // Halves of the 15th digit (ties that no product can settle) and their neighbours.
+    std::mt19937_64 random(20261212);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t digits = 100000000000000ULL + random() % 900000000000000ULL;
+        const int exponent = static_cast<int>(random() % 50) - 12;
+        const double tie = (static_cast<double>(digits) + 0.5) * std::pow(10.0, exponent - 14);
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e300));
+    }
+    // Any bit pattern, and values of the sizes measurements have.
+    std::uniform_real_distribution<double> measured(-1e6, 1e6);
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+        values.push_back(measured(random));
+        values.push_back(measured(random) * 1e-7);
+    }
+    int mismatches = 0;
+    for (double v : values) {
+        for (char separator : {'.', ','}) {
+            const std::string got = formatGeneral(v, separator);
+            if (got != referenceGeneral(v, separator) && ++mismatches <= 10)
+                ADD_FAILURE() << std::hexfloat << v << ": " << got << " instead of "
+                              << referenceGeneral(v, separator);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(NumberTextGeneral, UsesTheSystemSeparatorByDefault) {

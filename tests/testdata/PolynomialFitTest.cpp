@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -163,6 +164,59 @@ TEST(PolynomialFit, MismatchedLengthsStayInsideTheVectors) {
     FitPolynomial(5, 2, 5, {}, empty, {}, 0, 1);
     FitPolynomial(-1, -3, -1, std::vector<double>{0}, y, std::vector<double>{0}, 0, 1);
     EXPECT_TRUE(empty.empty());
+}
+
+TEST(PolynomialFit, SeriesFittedTogetherGetExactlyTheirOwnFit) {
+    // Noisy data over uneven X, a flat series and one with a huge range among
+    // them; each result must equal, bit for bit, the fit of the series alone.
+    const int count = 5000;
+    const int outputs = 7001;
+    std::vector<double> x(count);
+    for (int i = 0; i < count; ++i)
+        x[static_cast<std::size_t>(i)] = -2 + 4 * std::pow(i / (count - 1.0), 1.3);
+    std::vector<double> grid(outputs);
+    FillUnitGrid(grid, outputs);
+    std::vector<std::vector<double>> data(4, std::vector<double>(outputs, 0.0));
+    for (int i = 0; i < count; ++i) {
+        const double t = x[static_cast<std::size_t>(i)];
+        data[0][static_cast<std::size_t>(i)] = std::sin(3 * t) + 0.01 * ((i * 7919) % 101);
+        data[1][static_cast<std::size_t>(i)] = 4.25;
+        data[2][static_cast<std::size_t>(i)] = 1e30 * t * t * t - (i % 3);
+        data[3][static_cast<std::size_t>(i)] = std::exp(t) * ((i % 2) ? 1 : -1);
+    }
+    for (int degree : {2, 5, 7}) {
+        SCOPED_TRACE(degree);
+        std::vector<std::vector<double>> together = data;
+        std::vector<FitSeries> series;
+        for (std::vector<double>& y : together) {
+            const auto [low, high] = std::minmax_element(y.begin(), y.begin() + count);
+            series.push_back({y, *low, *high});
+        }
+        FitPolynomials(outputs, degree, count, grid, series, x);
+        for (std::size_t k = 0; k < data.size(); ++k) {
+            SCOPED_TRACE(k);
+            std::vector<double> alone = data[k];
+            const FitSeries one{alone, series[k].yMin, series[k].yMax};
+            FitPolynomials(outputs, degree, count, grid, std::span<const FitSeries>(&one, 1), x);
+            EXPECT_EQ(std::memcmp(alone.data(), together[k].data(), alone.size() * sizeof(double)), 0);
+        }
+    }
+}
+
+TEST(PolynomialFit, SeriesOfOtherSizesAreFittedOnTheirOwn) {
+    std::vector<double> x{-2, -1, 0, 1, 2};
+    std::vector<double> grid(5);
+    FillUnitGrid(grid, 5);
+    std::vector<double> longer{4, 1, 0, 1, 4, 99};
+    std::vector<double> shorter{0, 1, 2, 3};
+    const FitSeries series[] = {{longer, 0, 4}, {shorter, 0, 3}};
+    FitPolynomials(5, 2, 5, grid, series, x);
+    std::vector<double> longerAlone{4, 1, 0, 1, 4, 99};
+    FitPolynomial(5, 2, 5, grid, longerAlone, x, 0, 4);
+    std::vector<double> shorterAlone{0, 1, 2, 3};
+    FitPolynomial(5, 2, 5, grid, shorterAlone, x, 0, 3);
+    EXPECT_EQ(longer, longerAlone);
+    EXPECT_EQ(shorter, shorterAlone);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "testdata/Tdatavector.h"
 
+#include "base/NumberText.h"
 #include "base/Separators.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -271,6 +274,107 @@ TEST(Tdatavector, RecordKeepsTextsCutTo255AndConvertsTheFileSeparator) {
         EXPECT_EQ(back.MinValue, -2.25);
         EXPECT_EQ(back.MaxValue, 1.5);
     }
+}
+
+TEST(Tdatavector, ReadNumbersReadsEveryTextAsTheStrictConversionWithFallback) {
+    // Plain decimals take short cuts; each text must still read as the
+    // general conversion reads it, with the system separator, else with the
+    // other one when the text holds it.
+    const std::vector<std::string> texts = {
+        "1e5", "-0", ",5", ".5", "1.", "1,", " 3", "3 ", "+7", "-12.345", "12345678", "123456789",
+        "0.000000001", "1234567.8", "-9999999", "00012", "1e400", "1e-400", "-1E+308", "2.5E-3",
+        "12345678901234567890", "0.1234567890123456789", "9007199254740993", "1,5", "-2,25", "7,0000001"};
+    for (char system : {'.', ','}) {
+        ScopedDecimalSeparator separator(system);
+        const char other = system == ',' ? '.' : ',';
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string("[") + text + "] on a " + system + " system");
+            double expected = 0;
+            bool isNumber = kvx::base::parseNumber(text, system, expected);
+            if (!isNumber && text.find(other) != std::string::npos)
+                isNumber = kvx::base::parseNumber(text, other, expected);
+            // Alone (no bytes after it) and amid other texts (bytes after it).
+            for (const Tdatavector& v : {vectorOf({text}), vectorOf({"0", text, "123456789012"})}) {
+                const int at = v.Count() == 1 ? 0 : 1;
+                std::vector<double> values(static_cast<std::size_t>(v.Count()), -1.0);
+                int failed = -1;
+                const bool read = v.ReadNumbers(values, failed);
+                if (!isNumber) {
+                    EXPECT_FALSE(read);
+                    EXPECT_EQ(failed, at);
+                } else if (at == 1) {
+                    EXPECT_TRUE(read);
+                }
+                if (isNumber) {
+                    EXPECT_EQ(std::signbit(values[static_cast<std::size_t>(at)]), std::signbit(expected));
+                    EXPECT_EQ(values[static_cast<std::size_t>(at)], expected);
+                }
+            }
+        }
+    }
+    // Texts that are no number either way stop the reading at their index.
+    for (const std::string& text : {"n.d.", "1,2,3", "1.2.3", "", "-", "e5", "1e", "0x10", "1 2"}) {
+        SCOPED_TRACE(text);
+        const Tdatavector v = vectorOf({"1", "2", text, "4"});
+        std::vector<double> values(4, 0.0);
+        int failed = -1;
+        EXPECT_FALSE(v.ReadNumbers(values, failed));
+        EXPECT_EQ(failed, 2);
+        EXPECT_EQ(values[1], 2);
+    }
+}
+
+TEST(Tdatavector, RecordIsTheSameForEveryStorageAndAcrossBlocks) {
+    // More texts than one block of the record writer, with long and empty
+    // texts, once in load order and once after a replacement.
+    Tdatavector v;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 150000; ++i) {
+        std::string text = i % 9973 == 0 ? std::string(256 + i % 7, 'a' + i % 26)
+                           : i % 101 == 0 ? std::string()
+                                          : std::to_string(i * 37) + "." + std::to_string(i % 1000);
+        v.Append(text);
+        texts.push_back(std::move(text));
+    }
+    auto expectedRecord = [&texts] {
+        kvx::base::ByteWriter out;
+        out.i32(static_cast<std::int32_t>(texts.size()));
+        for (const std::string& text : texts)
+            out.shortString(text);
+        return out.take();
+    };
+    kvx::base::ByteWriter inOrder;
+    v.WriteTo(inOrder);
+    EXPECT_EQ(inOrder.data(), expectedRecord());
+
+    v.ReplaceText(70000, "replaced");
+    texts[70000] = "replaced";
+    kvx::base::ByteWriter replaced;
+    v.WriteTo(replaced);
+    EXPECT_EQ(replaced.data(), expectedRecord());
+
+    // Handed on in pieces, the same bytes arrive in the same order.
+    std::vector<std::uint8_t> pieces;
+    int pieceCount = 0;
+    kvx::base::ByteWriter streamed(
+        [&](std::span<const std::uint8_t> piece) {
+            pieces.insert(pieces.end(), piece.begin(), piece.end());
+            ++pieceCount;
+        },
+        4096);
+    v.WriteTo(streamed);
+    streamed.drainAll();
+    EXPECT_EQ(pieces, expectedRecord());
+    EXPECT_GT(pieceCount, 1);
+    EXPECT_EQ(streamed.size(), 0u);
+
+    // Only long texts: each still takes 256 bytes of the record.
+    texts = {std::string(1000, 'x'), std::string(70000, 'y'), "1", std::string(255, 'z')};
+    const Tdatavector longTexts = vectorOf(texts);
+    kvx::base::ByteWriter cut;
+    longTexts.WriteTo(cut);
+    EXPECT_EQ(cut.data(), expectedRecord());
+    EXPECT_EQ(cut.size(), 4u + 256 + 256 + 2 + 256);
 }
 
 TEST(Tdatavector, EveryTruncatedRecordFailsWithoutACrash) {
