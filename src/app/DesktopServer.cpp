@@ -196,42 +196,14 @@ private:
     }
 
     // Runs work on the user-interface thread and waits for its result; an
-    // error when the server stops first. Called on the job thread only.
+    // error when the server stops first. Called on the job thread only. The
+    // work holds copies of the job's arguments and refers to this host,
+    // which lives until the job thread has returned; it starts only while the
+    // gate is open, and the gate closes on the user-interface thread. A stop
+    // from inside the work (a nested dialog) gives up the wait rather than
+    // waiting for itself.
     base::Result<void> onUiThread(std::function<base::Result<void>()> work) {
-        std::shared_ptr<Gate> gate = m_gate;
-        auto call = std::make_shared<Call>();
-        {
-            std::lock_guard lock(gate->mutex);
-            if (gate->closed)
-                return base::Error{"the server is stopping", 0};
-        }
-        // The work holds copies of the job's arguments and refers to this
-        // host, which lives until the job thread has returned; it starts only
-        // while the gate is open, and the gate closes on the user-interface
-        // thread. A stop from inside the work (a nested dialog) gives up the
-        // wait rather than waiting for itself.
-        QMetaObject::invokeMethod(
-            &m_window,
-            [gate, call, work]() {
-                {
-                    std::lock_guard lock(gate->mutex);
-                    if (gate->closed)
-                        return;
-                }
-                base::Result<void> result = work();
-                {
-                    std::lock_guard lock(gate->mutex);
-                    call->result = std::move(result);
-                    call->done = true;
-                }
-                gate->changed.notify_all();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock lock(gate->mutex);
-        gate->changed.wait(lock, [&] { return call->done || gate->closed; });
-        if (!call->done)
-            return base::Error{"the server is stopping", 0};
-        return std::move(call->result);
+        return onUiThreadLater([work = std::move(work)](const Finish& finish) { finish(work()); });
     }
 
     MainWindow& m_window;
