@@ -4,10 +4,11 @@
 # report page) into one document; then, under Xvfb (offscreen when xvfb-run
 # is missing), the desktop program opens it and times the first page
 # painted from the program's start, and the median repaint after a zoom step
-# and after a page switch (the screen replays the retained display lists).
+# and after a page switch (the screen replays the retained display lists),
+# and after selecting or deselecting every axis of the graph page.
 # The first page is compared with `kvxreader render` of the same page to PNG.
 # The last line sums it up:
-#   RESULT first_page_ratio=<first page / render PNG> zoom_ms=<median> switch_ms=<median>
+#   RESULT first_page_ratio=<first page / render PNG> zoom_ms=<median> switch_ms=<median> select_ms=<median>
 # ROWS, RUNS (default 3) and BUILD_DIR (default build) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,15 +64,17 @@ screen() {
             "$work/inst/bin/kvxreader" --measure-screen "$document" 2>/dev/null
     fi
 }
-firsts=() zooms=() switches=()
+firsts=() zooms=() switches=() selects=()
 for ((i = 0; i < runs; i++)); do
     line=$(screen | grep first_page_ms)
     echo "run $((i + 1)): $line" >&2
     firsts+=("$(sed -E 's/.*first_page_ms=([0-9.]+).*/\1/' <<<"$line")")
     zooms+=("$(sed -E 's/.*zoom_ms=([0-9.]+).*/\1/' <<<"$line")")
     switches+=("$(sed -E 's/.*switch_ms=([0-9.]+).*/\1/' <<<"$line")")
+    selects+=("$(sed -E 's/.*select_ms=([0-9.]+).*/\1/' <<<"$line")")
 done
 first_ms=$(median "${firsts[@]}")
 echo "render PNG of page 1: ${render_s} s; desktop first page: ${first_ms} ms" >&2
 awk -v f="$first_ms" -v r="$render_s" -v z="$(median "${zooms[@]}")" -v s="$(median "${switches[@]}")" \
-    'BEGIN { printf "RESULT first_page_ratio=%.2f zoom_ms=%.1f switch_ms=%.1f\n", f / 1000 / r, z, s }'
+    -v c="$(median "${selects[@]}")" \
+    'BEGIN { printf "RESULT first_page_ratio=%.2f zoom_ms=%.1f switch_ms=%.1f select_ms=%.1f\n", f / 1000 / r, z, s, c }'

@@ -113,7 +113,7 @@ DocumentWindow::DocumentWindow(application::Application& application,
                 case PageView::MouseKind::Move: m_pointer.move(dots); break;
                 }
                 if (redraw)
-                    showPage();
+                    showSelection();
             });
     layout->addWidget(m_view, 1);
 
@@ -422,6 +422,12 @@ void DocumentWindow::tabChanged(int index) {
     m_switchingPage = false;
 }
 
+void DocumentWindow::showSelection() {
+    const documents::TWPPage* page = m_document->currentPage();
+    const graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
+    showPage(graph != nullptr && !graph->NeedsRedraw && !page->NeedsLayout);
+}
+
 void DocumentWindow::showPage(bool sameContent) {
     documents::TWPPage* current = m_document->currentPage();
     if (!current) {
@@ -432,10 +438,13 @@ void DocumentWindow::showPage(bool sameContent) {
     // meanwhile, keeps its composed sheet, so the view keeps its picture.
     const auto kept = m_shownSheets.find(current);
     std::optional<application::Application::ScreenPage> screen;
-    if (sameContent && kept != m_shownSheets.end() && kept->second.recordings == m_document->recordings())
+    if (sameContent && kept != m_shownSheets.end() && kept->second.recordings == m_document->recordings()) {
         screen = kept->second.screen;
-    else
+        // The selection may have changed meanwhile (leaving a page deselects).
+        screen->selection = m_application.composeSelection(*m_document, metrics());
+    } else {
         screen = m_application.composeCurrentPage(*m_document, metrics());
+    }
     if (!screen) {
         m_view->clear();
         return;
@@ -443,7 +452,7 @@ void DocumentWindow::showPage(bool sameContent) {
     if (!sameContent)
         m_shownSheets.clear();
     m_shownSheets[current] = {m_document->recordings(), *screen};
-    m_view->setPicture(screen->sheet, screen->marginFrame, screen->printer, m_document->zoom());
+    m_view->setPicture(screen->sheet, screen->marginFrame, screen->printer, m_document->zoom(), screen->selection);
     documents::TWPPage& page = *m_document->currentPage();
     const documents::PageFrame frame = documents::FrameOf(page, screen->printer);
     PageView::Borders borders;
@@ -829,7 +838,7 @@ void DocumentWindow::PrintPageCommand() {
     dialog.setFromTo(1, count);
     dialog.setPrintRange(QAbstractPrintDialog::Selection);
     if (m_document->deselectAllAxes(m_document->currentPageIndex()))
-        showPage();
+        showSelection();
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_document->setPageOrientation(printer->pageLayout().orientation() == QPageLayout::Landscape
@@ -903,7 +912,7 @@ void DocumentWindow::activated() {
 
 void DocumentWindow::selectAllAxesCommand() {
     if (m_document->selectAllAxes(m_document->currentPageIndex()))
-        showPage();
+        showSelection();
 }
 
 void DocumentWindow::editAxis(graphs::TAsse&) {

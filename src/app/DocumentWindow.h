@@ -122,6 +122,9 @@ private:
     // reuses the sheet composed when the page was last shown, when no part
     // has recorded since.
     void showPage(bool sameContent = false);
+    // After a change of axis selection: the page's sheet is kept when the
+    // graph records nothing again, and only the frames over it change.
+    void showSelection();
     void updateCommands();
     void updateReportNavigator();
     void applyZoom(std::uint32_t zoom);

@@ -36,9 +36,11 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void PageView::setPicture(std::shared_ptr<const pageframework::DisplayList> content,
                           std::shared_ptr<const pageframework::DisplayList> marginFrame,
-                          const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent) {
+                          const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent,
+                          std::shared_ptr<const pageframework::DisplayList> selection) {
     m_content = std::move(content);
     m_marginFrame = std::move(marginFrame);
+    m_selection = std::move(selection);
     m_printer = printer;
     m_zoom = zoomPercent;
     updateScrollBars();
@@ -50,6 +52,7 @@ void PageView::clear() {
     m_reductions.clear();
     m_content.reset();
     m_marginFrame.reset();
+    m_selection.reset();
     updateScrollBars();
     viewport()->update();
 }
@@ -96,21 +99,33 @@ void PageView::resizeEvent(QResizeEvent* event) {
 }
 
 const QImage& PageView::pagePicture(QSize page) {
-    for (auto entry = m_pictures.begin(); entry != m_pictures.end(); ++entry) {
-        if (entry->content == m_content && entry->marginFrame == m_marginFrame && entry->image.size() == page) {
-            // Most recent first.
-            m_pictures.splice(m_pictures.begin(), m_pictures, entry);
-            return m_pictures.front().image;
-        }
+    auto entry = m_pictures.begin();
+    while (entry != m_pictures.end() &&
+           !(entry->content == m_content && entry->marginFrame == m_marginFrame && entry->image.size() == page))
+        ++entry;
+    if (entry != m_pictures.end()) {
+        // Most recent first.
+        m_pictures.splice(m_pictures.begin(), m_pictures, entry);
+    } else {
+        // Replayed from the retained lists less the markers that would land
+        // on pixels already drawn at this size: a zoom step costs what shows.
+        const auto content = render::screenContent(reductionOfContent(), m_printer, page);
+        QImage image = render::paintScreenPicture(*content, m_marginFrame.get(), m_printer, page);
+        m_pictures.push_front({m_content, m_marginFrame, std::move(image), nullptr, {}});
+        if (m_pictures.size() > kKeptPictures)
+            m_pictures.pop_back();
     }
-    // Replayed from the retained lists less the markers that would land on
-    // pixels already drawn at this size: a zoom step costs what shows.
-    const auto content = render::screenContent(reductionOfContent(), m_printer, page);
-    QImage image = render::paintScreenPicture(*content, m_marginFrame.get(), m_printer, page);
-    m_pictures.push_front({m_content, m_marginFrame, std::move(image)});
-    if (m_pictures.size() > kKeptPictures)
-        m_pictures.pop_back();
-    return m_pictures.front().image;
+    Picture& picture = m_pictures.front();
+    if (!m_selection)
+        return picture.image;
+    if (picture.selection != m_selection) {
+        // The frames over a copy of the content's picture: the content is
+        // not replayed again.
+        picture.selected = picture.image.copy();
+        render::paintScreenSelection(picture.selected, *m_selection, m_marginFrame.get(), m_printer);
+        picture.selection = m_selection;
+    }
+    return picture.selected;
 }
 
 const pageframework::DeviceReduction& PageView::reductionOfContent() {

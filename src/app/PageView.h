@@ -28,10 +28,14 @@ public:
 
     explicit PageView(QWidget* parent = nullptr);
 
-    // The picture of the page's printable area, on the sheet of printer.
+    // The picture of the page's printable area, on the sheet of printer,
+    // with the frames of selected axes (when given) laid over the content.
+    // A new selection over the same content only lays the frames over the
+    // content's kept picture.
     void setPicture(std::shared_ptr<const pageframework::DisplayList> content,
                     std::shared_ptr<const pageframework::DisplayList> marginFrame,
-                    const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent);
+                    const pageframework::PrinterProfile& printer, std::uint32_t zoomPercent,
+                    std::shared_ptr<const pageframework::DisplayList> selection = nullptr);
     void clear();
     void setZoomPercent(std::uint32_t zoomPercent);
     std::uint32_t zoomPercent() const { return m_zoom; }
@@ -114,6 +118,9 @@ private:
         std::shared_ptr<const pageframework::DisplayList> content;
         std::shared_ptr<const pageframework::DisplayList> marginFrame;
         QImage image;
+        // The image with the selection frames laid over it, for that selection.
+        std::shared_ptr<const pageframework::DisplayList> selection;
+        QImage selected;
     };
     static constexpr std::size_t kKeptPictures = 4;
     std::list<Picture> m_pictures;
@@ -121,6 +128,7 @@ private:
     std::list<std::unique_ptr<const pageframework::DeviceReduction>> m_reductions;
     std::shared_ptr<const pageframework::DisplayList> m_content;
     std::shared_ptr<const pageframework::DisplayList> m_marginFrame;
+    std::shared_ptr<const pageframework::DisplayList> m_selection;
     pageframework::PrinterProfile m_printer;
     std::uint32_t m_zoom = 25;
     Borders m_borders;

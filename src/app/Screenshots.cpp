@@ -15,6 +15,7 @@
 #include "shell/MainWindowRules.h"
 #include "shell/SettingsRecord.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -190,7 +191,30 @@ int measureScreen(MainWindow& window, const std::string& document, double starte
         view->repaint();
         switches.push_back(millisecondsSince(step));
     }
-    std::printf("first_page_ms=%.1f zoom_ms=%.2f switch_ms=%.2f\n", firstPage, median(zooms), median(switches));
+    // Selecting every axis of the graph page and deselecting them again (a
+    // double-click on the plot): only the selection frames change.
+    std::vector<double> selections;
+    shown->tabs()->setCurrentIndex(0);
+    view->repaint();
+    const graphs::TWPGraph* graph = shown->document().currentPage() != nullptr
+                                        ? shown->document().currentPage()->Graph()
+                                        : nullptr;
+    QAction* selectAll = shown->action("Seleziona tutti gli assi...");
+    for (int i = 0; i < 20 && graph != nullptr && selectAll != nullptr; ++i) {
+        const Clock::time_point step = Clock::now();
+        if (i % 2 == 0) {
+            selectAll->trigger();
+        } else {
+            const pageframework::DotPoint plot{
+                graph->PageRect.left + (graph->PlotRect.left + graph->PlotRect.right) / 2,
+                graph->PageRect.top + (graph->PlotRect.top + graph->PlotRect.bottom) / 2};
+            emit view->pageMouse(PageView::MouseKind::DoubleClick, plot, false);
+        }
+        view->repaint();
+        selections.push_back(millisecondsSince(step));
+    }
+    std::printf("first_page_ms=%.1f zoom_ms=%.2f switch_ms=%.2f select_ms=%.2f\n", firstPage, median(zooms),
+                median(switches), median(selections));
     window.close();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "documents/PageRendering.h"
 #include "documents/ProjectFile.h"
 #include "graphs/AutoLimits.h"
+#include "graphs/TWPGraph.h"
 #include "reports/TWPReport.h"
 #include "base/FileHelpers.h"
 #include "shell/FileHelpers.h"
@@ -402,7 +403,8 @@ std::optional<Application::ScreenPage> Application::composeCurrentPage(Document&
         return std::nullopt;
     documents::PageRenderer renderer(*page, m_printer, metrics, document.contentCache(document.currentPageIndex()));
     ScreenPage screen;
-    screen.sheet = renderer.RenderToMetafile(-1);
+    screen.sheet = renderer.RenderToMetafile(-1, false);
+    screen.selection = renderer.SelectionOverlay();
     screen.printer = renderer.printer();
     if (page->ShowMargin)
         screen.marginFrame =
@@ -411,6 +413,16 @@ std::optional<Application::ScreenPage> Application::composeCurrentPage(Document&
     page->NeedsLayout = false;
     page->Busy = false;
     return screen;
+}
+
+std::shared_ptr<const pageframework::DisplayList> Application::composeSelection(
+    Document& document, const pageframework::TextMetrics& metrics) {
+    documents::TWPPage* page = document.currentPage();
+    const graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
+    if (graph == nullptr || graph->FirstSelectedAxis() == nullptr)
+        return nullptr;
+    documents::PageRenderer renderer(*page, m_printer, metrics, document.contentCache(document.currentPageIndex()));
+    return renderer.SelectionOverlay();
 }
 
 } // namespace kvx::application

@@ -191,9 +191,17 @@ public:
     struct ScreenPage {
         std::shared_ptr<const pageframework::DisplayList> sheet;
         std::shared_ptr<const pageframework::DisplayList> marginFrame;
+        // The frames of the selected graph axes, laid over the sheet; null
+        // when none is selected.
+        std::shared_ptr<const pageframework::DisplayList> selection;
         pageframework::PrinterProfile printer;
     };
     std::optional<ScreenPage> composeCurrentPage(Document& document, const pageframework::TextMetrics& metrics);
+    // Only the ScreenPage's selection of the current page, from the graph's
+    // kept content and its current selection: a change of selection alone
+    // keeps the page's sheet.
+    std::shared_ptr<const pageframework::DisplayList> composeSelection(Document& document,
+                                                                       const pageframework::TextMetrics& metrics);
 
 private:
     std::vector<std::string> m_notices;

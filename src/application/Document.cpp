@@ -211,8 +211,8 @@ bool Document::selectAllAxes(int pageIndex) {
         changed = changed || !axis->Selected;
     if (!changed)
         return false;
+    // Only the selection frames are recorded again, not the graph.
     graph->SelectAllAxes();
-    graph->NeedsRedraw = true;
     page->NeedsRender = true;
     return true;
 }
@@ -222,10 +222,9 @@ bool Document::deselectAllAxes(int pageIndex) {
     graphs::TWPGraph* graph = page != nullptr ? page->Graph() : nullptr;
     if (graph == nullptr || graph->FirstSelectedAxis() == nullptr)
         return false;
-    // The content recorded with the selection frames must not be shown
-    // again or printed.
+    // The selection frames are kept apart from the graph's content: the
+    // content stays, the frames go.
     graph->DeselectAllAxes();
-    graph->NeedsRedraw = true;
     page->NeedsRender = true;
     return true;
 }

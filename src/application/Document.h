@@ -104,8 +104,9 @@ public:
     void setPageOrientation(documents::TPrinterOrientation orientation);
 
     // Axis selection of a graph page. The selection is not stored, so it
-    // takes no snapshot and no undo step; the graph is marked for redraw
-    // when its selection changed. False when the page has no graph or
+    // takes no snapshot and no undo step; when it changed the page is to be
+    // shown again, the graph's recorded content kept (only the selection
+    // frames are recorded again). False when the page has no graph or
     // nothing changed.
     bool selectAllAxes(int pageIndex);
     bool deselectAllAxes(int pageIndex);

@@ -17,7 +17,9 @@ graphs::TWPGraph* GraphPointer::graphAt(pageframework::DotPoint pagePoint, pagef
 }
 
 bool GraphPointer::redrawn(graphs::TWPGraph& graph) {
-    if (!graph.NeedsRedraw)
+    const bool selectionChanged = graph.SelectionChanged;
+    graph.SelectionChanged = false;
+    if (!graph.NeedsRedraw && !selectionChanged)
         return false;
     if (documents::TWPPage* page = m_document.currentPage())
         page->NeedsRender = true;

@@ -28,7 +28,7 @@ public:
     std::function<void(graphs::TAsse&)> editAxis;
 
     // Each answers whether the page must be shown again (the graph was
-    // marked for redraw).
+    // marked for redraw, or its axis selection changed).
     bool press(pageframework::DotPoint pagePoint);
     bool release(pageframework::DotPoint pagePoint, bool shiftDown);
     bool doubleClick(pageframework::DotPoint pagePoint);

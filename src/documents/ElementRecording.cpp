@@ -21,6 +21,13 @@ SharedList RecordGraphContent(graphs::TWPGraph& graph, const RecordingDevice& de
         graph.RecordContent(*device.metrics, device.dpiX, device.dpiY));
 }
 
+SharedList RecordGraphSelection(const graphs::TWPGraph& graph, const RecordingDevice& device) {
+    if (!hasArea(graph) || device.metrics == nullptr || graph.FirstSelectedAxis() == nullptr)
+        return nullptr;
+    return std::make_shared<const pageframework::DisplayList>(
+        graph.RecordSelection(*device.metrics, device.dpiX, device.dpiY));
+}
+
 SharedList RecordCellsContent(headers::TIntestazione& cells, const RecordingDevice& device) {
     if (!hasArea(cells) || device.metrics == nullptr)
         return nullptr;

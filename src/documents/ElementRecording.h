@@ -32,6 +32,9 @@ using SharedList = std::shared_ptr<const pageframework::DisplayList>;
 // The content of an element of the size of its `PageRect`, in printer dots
 // with the origin at its top left corner. Null when the element has no area.
 SharedList RecordGraphContent(graphs::TWPGraph& graph, const RecordingDevice& device);
+// The frames of the graph's selected axes, of the graph's size, drawn over
+// its content; null when no axis is selected or the graph has no area.
+SharedList RecordGraphSelection(const graphs::TWPGraph& graph, const RecordingDevice& device);
 SharedList RecordCellsContent(headers::TIntestazione& cells, const RecordingDevice& device);
 
 // A report laid out into its report pages, each of the report's `PageRect`

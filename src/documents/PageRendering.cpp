@@ -91,14 +91,32 @@ const ReportPages& PartContentCache::reportPages(reports::TWPReport& report, con
     return kept.pages;
 }
 
+SharedList PartContentCache::selection(graphs::TWPGraph& graph, const RecordingDevice& device,
+                                       const std::function<SharedList()>& record) {
+    const Key key = keyOf(graph, device);
+    const auto content = m_entries.find(&graph);
+    const SharedList recorded = content != m_entries.end() ? content->second.content : nullptr;
+    std::vector<const graphs::TAsse*> axes = graph.SelectedAxes();
+    auto found = m_selections.find(&graph);
+    if (found != m_selections.end() && found->second.key == key && found->second.content == recorded &&
+        found->second.axes == axes)
+        return found->second.frames;
+    ++m_selectionRecordings;
+    SelectionEntry& kept = m_selections[&graph];
+    kept = {key, recorded, std::move(axes), record()};
+    return kept.frames;
+}
+
 void PartContentCache::forget(const pageframework::TMetaobj& element) {
     m_entries.erase(&element);
     m_reports.erase(&element);
+    m_selections.erase(&element);
 }
 
 void PartContentCache::clear() {
     m_entries.clear();
     m_reports.clear();
+    m_selections.clear();
 }
 
 PageRenderer::PageRenderer(TWPPage& page, const pageframework::PrinterProfile& printer,
@@ -141,6 +159,12 @@ SharedList PageRenderer::graphContent(graphs::TWPGraph& graph) {
     return m_cache->content(graph, m_device, [&] { return RecordGraphContent(graph, m_device); });
 }
 
+SharedList PageRenderer::graphSelection(graphs::TWPGraph& graph) {
+    if (m_cache == nullptr)
+        return RecordGraphSelection(graph, m_device);
+    return m_cache->selection(graph, m_device, [&] { return RecordGraphSelection(graph, m_device); });
+}
+
 SharedList PageRenderer::cellsContent(headers::TIntestazione& cells) {
     if (m_cache == nullptr)
         return RecordCellsContent(cells, m_device);
@@ -173,7 +197,7 @@ void PageRenderer::drawAt(pageframework::DisplayList& sheet, const pageframework
                                       content});
 }
 
-std::shared_ptr<pageframework::DisplayList> PageRenderer::RenderToMetafile(int reportPage) {
+std::shared_ptr<pageframework::DisplayList> PageRenderer::RenderToMetafile(int reportPage, bool withSelection) {
     auto sheet = newSheet();
     headers::TIntestazione& header = m_page.Header();
     headers::TIntestazione& footer = m_page.Footer();
@@ -219,9 +243,24 @@ std::shared_ptr<pageframework::DisplayList> PageRenderer::RenderToMetafile(int r
         drawAt(*sheet, header, cellsContent(header));
     if (placement.footerShown)
         drawAt(*sheet, footer, cellsContent(footer));
-    if (graphs::TWPGraph* graph = m_page.Graph(); graph != nullptr && graph->enabled())
+    if (graphs::TWPGraph* graph = m_page.Graph(); graph != nullptr && graph->enabled()) {
         drawAt(*sheet, *graph, graphContent(*graph));
+        if (withSelection)
+            drawAt(*sheet, *graph, graphSelection(*graph));
+    }
     return sheet;
+}
+
+std::shared_ptr<const pageframework::DisplayList> PageRenderer::SelectionOverlay() {
+    graphs::TWPGraph* graph = m_page.Graph();
+    if (graph == nullptr || !graph->enabled() || graph->FirstSelectedAxis() == nullptr)
+        return nullptr;
+    const SharedList frames = graphSelection(*graph);
+    if (!frames)
+        return nullptr;
+    auto overlay = newSheet();
+    drawAt(*overlay, *graph, frames);
+    return overlay;
 }
 
 } // namespace kvx::documents

@@ -13,6 +13,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace kvx::graphs {
+class TAsse;
+}
 
 namespace kvx::documents {
 
@@ -42,9 +47,17 @@ public:
                        const std::function<SharedList()>& record);
     const ReportPages& reportPages(reports::TWPReport& report, const RecordingDevice& device,
                                    const std::function<ReportPages()>& build);
+    // The frames of a graph's selected axes, kept apart from its content:
+    // recorded again when the axes selected changed or the graph's content
+    // was recorded again since; a change of selection alone leaves the
+    // content as it is.
+    SharedList selection(graphs::TWPGraph& graph, const RecordingDevice& device,
+                         const std::function<SharedList()>& record);
     // How many times a part recorded its content (report pages count once per
     // build), since the cache was made.
     int recordings() const { return m_recordings; }
+    // How many times a graph's selection frames were recorded.
+    int selectionRecordings() const { return m_selectionRecordings; }
     // Forgets an element that is gone (its content must not be shown for a
     // new element at the same address).
     void forget(const pageframework::TMetaobj& element);
@@ -69,8 +82,16 @@ private:
         ReportPages pages;
     };
     std::map<const pageframework::TMetaobj*, Entry> m_entries;
+    struct SelectionEntry {
+        Key key;
+        SharedList content;
+        std::vector<const graphs::TAsse*> axes;
+        SharedList frames;
+    };
     std::map<const pageframework::TMetaobj*, ReportEntry> m_reports;
+    std::map<const pageframework::TMetaobj*, SelectionEntry> m_selections;
     int m_recordings = 0;
+    int m_selectionRecordings = 0;
 };
 
 // Renders one page for printing and export: lays the page out on the printer
@@ -98,7 +119,14 @@ public:
     // The whole page on one sheet: the page's information texts at (0, 0),
     // then every enabled element's content at its `PageRect`. On a report page
     // reportPage picks the report page (-1: the report's `CurrentPage`).
-    std::shared_ptr<pageframework::DisplayList> RenderToMetafile(int reportPage = -1);
+    // The frames of selected graph axes follow the graph's content unless
+    // withSelection is false (the screen lays them over the page apart, see
+    // SelectionOverlay).
+    std::shared_ptr<pageframework::DisplayList> RenderToMetafile(int reportPage = -1, bool withSelection = true);
+    // The frames of the graph's selected axes on a sheet of their own, at
+    // the graph's place as the last RenderToMetafile laid it out; null when
+    // no axis is selected or the page shows no graph.
+    std::shared_ptr<const pageframework::DisplayList> SelectionOverlay();
 
 private:
     void layOutReport();
@@ -106,6 +134,7 @@ private:
     void drawAt(pageframework::DisplayList& sheet, const pageframework::TMetaobj& element,
                 const SharedList& content) const;
     SharedList graphContent(graphs::TWPGraph& graph);
+    SharedList graphSelection(graphs::TWPGraph& graph);
     SharedList cellsContent(headers::TIntestazione& cells);
 
     TWPPage& m_page;

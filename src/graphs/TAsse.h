@@ -114,6 +114,9 @@ public:
     // A selected axis gets its selection frame (the graph deselects every
     // axis before printing).
     void Draw(pageframework::Canvas& canvas, testdata::TDatabuffer* formulaData = nullptr);
+    // The thick black frame of a selected axis, 5 dots inside its Area as
+    // the last Draw laid it out; nothing when the axis is not selected.
+    void DrawSelectionFrame(pageframework::Canvas& canvas) const;
     // Only the layout step of Draw: ScaleStart, ScaleEnd and ScaleLength
     // from Area and the text heights on canvas.
     void LayoutScale(pageframework::Canvas& canvas);

@@ -162,11 +162,6 @@ void AxisPainter::draw() {
     } else {
         drawHorizontal();
     }
-    if (m_axis.Selected) {
-        m_canvas.pen = {pageframework::kBlack, printerDotsOn(m_canvas, 10, 360), pageframework::PenStyle::Solid};
-        m_canvas.brush.style = pageframework::BrushStyle::Clear;
-        m_canvas.rectangle({area.left + 5, area.top + 5, area.right - 5, area.bottom - 5});
-    }
     rotated(false);
 }
 
@@ -411,6 +406,14 @@ void TAsse::Draw(Canvas& canvas, testdata::TDatabuffer* formulaData) {
     if (NeedsChannelCheck)
         CheckChannels();
     AxisPainter(*this, canvas, formulaData).draw();
+}
+
+void TAsse::DrawSelectionFrame(Canvas& canvas) const {
+    if (!Selected)
+        return;
+    canvas.pen = {pageframework::kBlack, printerDotsOn(canvas, 10, 360), pageframework::PenStyle::Solid};
+    canvas.brush.style = pageframework::BrushStyle::Clear;
+    canvas.rectangle({Area.left + 5, Area.top + 5, Area.right - 5, Area.bottom - 5});
 }
 
 void TAsse::LayoutScale(Canvas& canvas) {

@@ -158,6 +158,16 @@ TAsse* TWPGraph::FirstSelectedAxis() const {
     return XAxis.Selected ? const_cast<TAsse*>(&XAxis) : nullptr;
 }
 
+std::vector<const TAsse*> TWPGraph::SelectedAxes() const {
+    std::vector<const TAsse*> selected;
+    for (const TAsse* axis : YAxes())
+        if (axis->Selected)
+            selected.push_back(axis);
+    if (XAxis.Selected)
+        selected.push_back(&XAxis);
+    return selected;
+}
+
 bool TWPGraph::AxisHitTest(std::int32_t x, std::int32_t y, bool doubleClick) {
     std::vector<TAsse*> axes{&XAxis};
     const std::vector<TAsse*> yAxes = YAxes();
@@ -180,7 +190,7 @@ void TWPGraph::AxisClick(TAsse& axis, bool shiftDown) {
     if (!shiftDown)
         DeselectAllAxes();
     axis.Selected = !wasSelected;
-    NeedsRedraw = true;
+    SelectionChanged = true;
 }
 
 void TWPGraph::AxisDblClick(TAsse& axis) {
@@ -217,10 +227,10 @@ bool TWPGraph::Click(bool shiftDown) {
 bool TWPGraph::DblClick() {
     if (AxisHitTest(LastMousePoint.x, LastMousePoint.y, true))
         return true;
-    // Drawn again only when the picture changes.
+    // Shown again only when the picture changes.
     if (FirstSelectedAxis() != nullptr) {
         DeselectAllAxes();
-        NeedsRedraw = true;
+        SelectionChanged = true;
     }
     return false;
 }

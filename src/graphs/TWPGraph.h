@@ -126,6 +126,12 @@ public:
     // axis's selection flips.
     void AxisClick(TAsse& axis, bool shiftDown = false);
     void AxisDblClick(TAsse& axis);
+    // Set when a click or double-click changed which axes are selected; the
+    // graph's content stays as recorded (the frames are drawn apart, see
+    // DrawSelection). Whoever shows the graph clears it.
+    bool SelectionChanged = false;
+    // The selected axes: left side, right side, then the X axis.
+    std::vector<const TAsse*> SelectedAxes() const;
 
     // Mouse input in the graph's printer dots. A press stores its point,
     // except the press that directly follows an axis double-click: that one
@@ -138,7 +144,7 @@ public:
     // it is added to or removed from the selection). True when an axis was hit.
     bool Click(bool shiftDown);
     // A double-click at the last mouse point: the axis dialog of the axis
-    // hit; off every axis, every axis is deselected and the graph redrawn.
+    // hit; off every axis, every axis is deselected.
     bool DblClick();
     // Switches the cursor values window on (made for the test set, the X
     // axis and both sides) or off (told that its owner closes it, then freed).
@@ -162,8 +168,14 @@ public:
     // Records the graph in printer dots of the canvas, origin at the graph's
     // top left corner, for a PageRect of the graph's size: border, axes,
     // curves, legend and watermark. Automatic limits still pending are
-    // computed first (once).
+    // computed first (once). The selection frames are not part of it.
     void DrawContent(pageframework::Canvas& canvas);
+    // The frames of the selected axes, drawn over the content at the axes'
+    // places of the last DrawContent (the X axis, then the Y axes).
+    void DrawSelection(pageframework::Canvas& canvas) const;
+    // DrawSelection into a new display list of the PageRect's size.
+    pageframework::DisplayList RecordSelection(const pageframework::TextMetrics& metrics, std::int32_t dpiX,
+                                               std::int32_t dpiY) const;
     // DrawContent into a new display list of the PageRect's size at the
     // given resolution, measuring text with metrics.
     pageframework::DisplayList RecordContent(const pageframework::TextMetrics& metrics, std::int32_t dpiX,

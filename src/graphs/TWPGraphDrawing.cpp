@@ -278,6 +278,21 @@ void TWPGraph::DrawContent(Canvas& canvas) {
     Legend.Draw(canvas);
 }
 
+void TWPGraph::DrawSelection(Canvas& canvas) const {
+    // In the order the axes are drawn.
+    XAxis.DrawSelectionFrame(canvas);
+    for (const TAsse* axis : YAxes())
+        axis->DrawSelectionFrame(canvas);
+}
+
+pageframework::DisplayList TWPGraph::RecordSelection(const pageframework::TextMetrics& metrics, std::int32_t dpiX,
+                                                     std::int32_t dpiY) const {
+    pageframework::DisplayList list(PageRect.right - PageRect.left, PageRect.bottom - PageRect.top, dpiX, dpiY);
+    pageframework::RecordingCanvas canvas(list, metrics);
+    DrawSelection(canvas);
+    return list;
+}
+
 pageframework::DisplayList TWPGraph::RecordContent(const pageframework::TextMetrics& metrics, std::int32_t dpiX,
                                                    std::int32_t dpiY) {
     pageframework::DisplayList list(PageRect.right - PageRect.left, PageRect.bottom - PageRect.top, dpiX, dpiY);

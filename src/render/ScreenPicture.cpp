@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace kvx::render {
 
@@ -16,10 +17,13 @@ pageframework::DeviceMapping screenMapping(const pageframework::PrinterProfile& 
             static_cast<double>(pagePixels.height()) / std::max(1, printer.physicalHeightDots()), 0};
 }
 
-QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
-                          const pageframework::PrinterProfile& printer, QSize pagePixels) {
-    QImage image(pagePixels, QImage::Format_RGB32);
-    image.fill(Qt::white);
+namespace {
+
+// Replays the lists in their order over the image, the printable area's
+// content on the physical sheet stretched over it.
+void replayOnto(QImage& image, std::initializer_list<const pageframework::DisplayList*> lists,
+                const pageframework::PrinterProfile& printer) {
+    const QSize pagePixels = image.size();
     QPainter painter(&image);
     // Lines and markers drawn without smoothing, as the classic screen
     // shows them: many times faster for curves of many points; text stays
@@ -32,10 +36,24 @@ QImage paintScreenPicture(const pageframework::DisplayList& content, const pagef
     canvas.setThinPensCosmetic(true);
     const pageframework::DotRect printable = printer.printableRect();
     canvas.setBaseClip(printable);
-    content.replay(canvas, printable);
-    if (marginFrame)
-        marginFrame->replay(canvas, printable);
+    for (const pageframework::DisplayList* list : lists)
+        if (list != nullptr)
+            list->replay(canvas, printable);
+}
+
+} // namespace
+
+QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
+                          const pageframework::PrinterProfile& printer, QSize pagePixels) {
+    QImage image(pagePixels, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    replayOnto(image, {&content, marginFrame}, printer);
     return image;
+}
+
+void paintScreenSelection(QImage& image, const pageframework::DisplayList& selection,
+                          const pageframework::DisplayList* marginFrame, const pageframework::PrinterProfile& printer) {
+    replayOnto(image, {&selection, marginFrame}, printer);
 }
 
 std::shared_ptr<const pageframework::DisplayList> screenContent(const pageframework::DeviceReduction& content,

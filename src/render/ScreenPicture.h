@@ -23,6 +23,13 @@ pageframework::DeviceMapping screenMapping(const pageframework::PrinterProfile& 
 QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
                           const pageframework::PrinterProfile& printer, QSize pagePixels);
 
+// Lays the frames of selected axes (a list of the content's sheet size) over
+// a page picture that paintScreenPicture made, then the margin frame again
+// (when given), so the picture is the one of the content with the frames
+// recorded after it.
+void paintScreenSelection(QImage& image, const pageframework::DisplayList& selection,
+                          const pageframework::DisplayList* marginFrame, const pageframework::PrinterProfile& printer);
+
 // The content as the screen replays it at that size: the retained list less
 // the small shapes that would land on pixels already drawn (see
 // DeviceReduction); the retained list itself when nothing is left out.

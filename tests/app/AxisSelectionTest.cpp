@@ -3,7 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/PageView.h"
 
+#include "documents/PageRendering.h"
 #include "graphs/TWPGraph.h"
+#include "render/RenderSetup.h"
+#include "render/ScreenPicture.h"
 
 #include "DesktopTestSupport.h"
 
@@ -121,6 +124,39 @@ TEST_F(AxisSelectionTest, SelectAllThenAPageSwitchOrPrintingDeselects) {
     EXPECT_EQ(graph().FirstSelectedAxis(), nullptr);
     QApplication::processEvents();  // the progress strip has gone again
     EXPECT_EQ(view().renderViewport(), before);
+}
+
+TEST_F(AxisSelectionTest, TheFramesLaidOverTheKeptPictureLookLikeAFullRecording) {
+    documents::TWPPage& page = *window().document().pages().PageAt(0);
+    // The page recorded afresh with the frames drawn after the graph, and
+    // painted in one pass, as a page is recorded while axes are selected.
+    const auto fullRecording = [&] {
+        documents::PageRenderer renderer(page, m_main->application().printer(), render::sharedTextMetrics());
+        const auto sheet = renderer.RenderToMetafile();
+        std::shared_ptr<const pageframework::DisplayList> margin;
+        if (page.ShowMargin)
+            margin = std::make_shared<const pageframework::DisplayList>(documents::RecordMarginFrame(renderer.frame()));
+        return render::paintScreenPicture(*sheet, margin.get(), renderer.printer(), view().pageSizePixels());
+    };
+    const auto shown = [&] { return view().renderViewport().copy(QRect(view().pageOrigin(), view().pageSizePixels())); };
+    ASSERT_TRUE(QRect(QPoint(), view().viewport()->size()).contains(QRect(view().pageOrigin(), view().pageSizePixels())));
+    const QImage unselected = shown();
+    const int recorded = window().document().recordings();
+
+    QWidget* surface = view().viewport();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, onAxis(leftAxis(0)));
+    ASSERT_TRUE(leftAxis(0).Selected);
+    EXPECT_EQ(shown(), fullRecording());
+    window().action("Seleziona tutti gli assi...")->trigger();
+    EXPECT_EQ(shown(), fullRecording());
+    // Nothing of the page was recorded again for the selection.
+    EXPECT_EQ(window().document().recordings(), recorded);
+
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, onPlot());
+    ASSERT_EQ(graph().FirstSelectedAxis(), nullptr);
+    EXPECT_EQ(shown(), unselected);
+    EXPECT_EQ(shown(), fullRecording());
+    EXPECT_EQ(window().document().recordings(), recorded);
 }
 
 TEST_F(AxisSelectionTest, TheValuesButtonSwitchesTheWindowWhichTheUserCannotClose) {

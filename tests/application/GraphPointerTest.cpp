@@ -30,6 +30,16 @@ protected:
     }
 
     void paint() { ASSERT_TRUE(m_app->composeCurrentPage(*m_document, m_metrics)); }
+    // The current page as the screen shows it, and the graph's content in
+    // it (the graph is the sheet's last part).
+    Application::ScreenPage screen() { return m_app->composeCurrentPage(*m_document, m_metrics).value(); }
+    static const pageframework::DisplayList* graphContent(const Application::ScreenPage& screen) {
+        return lastList(*screen.sheet);
+    }
+    // The graph's selection frames on the selection's sheet.
+    static const pageframework::DisplayList* lastList(const pageframework::DisplayList& sheet) {
+        return std::get<pageframework::DrawList>(sheet.commands().back()).list.get();
+    }
     graphs::TWPGraph& graph() { return *m_document->pages().PageAt(0)->Graph(); }
     // The middle of an axis, in page dots.
     DotPoint onAxis(const graphs::TAsse& axis) {
@@ -49,14 +59,21 @@ protected:
     std::unique_ptr<Document> m_document;
 };
 
-TEST_F(GraphPointerTest, AClickOnAnAxisSelectsItAndRecordsOnlyTheGraphAgain) {
+TEST_F(GraphPointerTest, AClickOnAnAxisSelectsItAndRecordsOnlyItsFrame) {
     GraphPointer pointer(*m_document);
+    const Application::ScreenPage before = screen();
+    EXPECT_EQ(before.selection, nullptr);
     const int recorded = m_document->recordings();
     EXPECT_FALSE(pointer.press(onAxis(firstLeft())));
     EXPECT_TRUE(pointer.release(onAxis(firstLeft()), false));
     EXPECT_TRUE(firstLeft().Selected);
-    paint();
-    EXPECT_EQ(m_document->recordings(), recorded + 1);
+    const Application::ScreenPage selected = screen();
+    // The graph keeps its recorded content; the frame comes apart, over it.
+    EXPECT_EQ(m_document->recordings(), recorded);
+    EXPECT_EQ(graphContent(selected), graphContent(before));
+    ASSERT_NE(selected.selection, nullptr);
+    // Kept while the selection stays.
+    EXPECT_EQ(lastList(*m_app->composeSelection(*m_document, m_metrics)), lastList(*selected.selection));
 
     // Shift adds to the selection; without it the click selects one axis.
     pointer.press(onAxis(secondLeft()));
@@ -120,8 +137,8 @@ TEST_F(GraphPointerTest, ADoubleClickOpensTheAxisDialogAndLeavesNoClickBehind) {
     const int recorded = m_document->recordings();
     EXPECT_TRUE(pointer.doubleClick(onPlot()));
     EXPECT_EQ(graph().FirstSelectedAxis(), nullptr);
-    paint();
-    EXPECT_EQ(m_document->recordings(), recorded + 1);
+    EXPECT_EQ(screen().selection, nullptr);
+    EXPECT_EQ(m_document->recordings(), recorded);
     // With nothing selected there is nothing to draw again.
     EXPECT_FALSE(pointer.doubleClick(onPlot()));
     EXPECT_EQ(edited.size(), 1u);
@@ -143,21 +160,36 @@ TEST_F(GraphPointerTest, MovesFeedTheCursorValuesOnlyOverTheGraph) {
     EXPECT_EQ(graph().CursorWindow->mouseX(), 30);
 }
 
-TEST_F(GraphPointerTest, DeselectingBeforePrintingOrAPageSwitchDrawsTheGraphAgain) {
+TEST_F(GraphPointerTest, SelectingAndDeselectingAllKeepTheGraphAndPrintNoFrames) {
+    const std::string unselected = screen().sheet->dump();
+    const auto printed = [&] {
+        const std::vector<documents::PageSheet> sheets = m_app->renderSheets(*m_document, m_metrics, 1, 1);
+        return sheets.size() == 1 ? sheets.front().content->dump() : std::string();
+    };
+    const std::string printedUnselected = printed();
+    const int recorded = m_document->recordings();
+
     EXPECT_TRUE(m_document->selectAllAxes(0));
     EXPECT_FALSE(m_document->selectAllAxes(0));  // already all selected
     EXPECT_EQ(m_document->undoDepth(), 0u);
-    paint();
-    const int recorded = m_document->recordings();
+    const Application::ScreenPage selected = screen();
+    ASSERT_NE(selected.selection, nullptr);
+    // One frame per axis: the X axis and the Y axes.
+    EXPECT_EQ(lastList(*selected.selection)->commands().size(), 1 + graph().YAxes().size());
+    EXPECT_EQ(selected.sheet->dump(), unselected);
+    // A sheet made while axes are selected (not the screen's) draws the
+    // frames after the graph.
+    const std::string withFrames = printed();
+    EXPECT_NE(withFrames, printedUnselected);
+    EXPECT_TRUE(withFrames.starts_with(printedUnselected)) << withFrames;
 
     EXPECT_TRUE(m_document->deselectAllAxes(0));
     EXPECT_EQ(graph().FirstSelectedAxis(), nullptr);
-    // The sheet printed is recorded again, without the selection frames.
-    ASSERT_EQ(m_app->renderSheets(*m_document, m_metrics, 1, 1).size(), 1u);
-    EXPECT_EQ(m_document->recordings(), recorded + 1);
+    // The sheet printed is the unselected one, byte for byte.
+    EXPECT_EQ(printed(), printedUnselected);
+    EXPECT_EQ(screen().selection, nullptr);
     EXPECT_FALSE(m_document->deselectAllAxes(0));
-    m_app->renderSheets(*m_document, m_metrics, 1, 1);
-    EXPECT_EQ(m_document->recordings(), recorded + 1);
+    EXPECT_EQ(m_document->recordings(), recorded);
 
     // Pages without a graph, or none at all.
     EXPECT_FALSE(m_document->selectAllAxes(1));

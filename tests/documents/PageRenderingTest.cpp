@@ -3,6 +3,7 @@
 #include "DocumentFixtures.h"
 #include "support/GoldenFile.h"
 
+#include "graphs/TWPGraph.h"
 #include "headers/TIntestazione.h"
 #include "pageframework/AdjustFontToPrinter.h"
 #include "reports/TWPReport.h"
@@ -181,6 +182,59 @@ TEST(RenderToMetafile, LandscapePageIsLaidOutOnTheTurnedSheet) {
     const auto sheet = renderer.RenderToMetafile();
     EXPECT_EQ(sheet->widthDots(), 2970);
     EXPECT_EQ(sheet->heightDots(), 2100);
+}
+
+TEST(RenderToMetafile, SelectionFramesAreKeptApartFromTheGraphsContent) {
+    TWPPage page;
+    page.SetKind(TPAGEKIND::PK_GRAPHIC);
+    const pageframework::FixedTextMetrics metrics;
+    PartContentCache cache;
+    const auto render = [&](bool withSelection) {
+        PageRenderer renderer(page, sheet254(), metrics, &cache);
+        auto sheet = renderer.RenderToMetafile(-1, withSelection);
+        return std::make_pair(sheet, renderer.SelectionOverlay());
+    };
+    const auto [unselected, none] = render(true);
+    EXPECT_EQ(none, nullptr);
+    const auto graphContent = listsOf(*unselected).back()->list;
+    const int recorded = cache.recordings();
+
+    graphs::TWPGraph& graph = *page.Graph();
+    graph.XAxis.Selected = true;
+    const auto [screen, overlay] = render(false);
+    // The graph keeps its content; the frame is recorded on its own.
+    EXPECT_EQ(cache.recordings(), recorded);
+    EXPECT_EQ(listsOf(*screen).back()->list, graphContent);
+    EXPECT_EQ(screen->dump(), unselected->dump());
+    ASSERT_NE(overlay, nullptr);
+    const std::vector<const DrawList*> overlayLists = listsOf(*overlay);
+    ASSERT_EQ(overlayLists.size(), 1u);
+    EXPECT_EQ(overlayLists[0]->target, listsOf(*screen).back()->target);  // over the graph
+    const auto frames = overlayLists[0]->list;
+    ASSERT_EQ(frames->commands().size(), 1u);
+    const auto& frame = std::get<pageframework::DrawRectangle>(frames->commands()[0]);
+    const pageframework::EdgeRect& area = graph.XAxis.Area;
+    EXPECT_EQ(frame.rect, (DotRect{area.left + 5, area.top + 5, area.right - 5, area.bottom - 5}));
+
+    // A sheet made with the selection draws the frames right after the graph.
+    const auto [printed, unused] = render(true);
+    ASSERT_EQ(listsOf(*printed).size(), listsOf(*unselected).size() + 1);
+    EXPECT_EQ(listsOf(*printed).back()->list, frames);
+    const int framesRecorded = cache.selectionRecordings();
+
+    // The same selection keeps its frames; a graph recorded again records them again.
+    render(false);
+    EXPECT_EQ(cache.selectionRecordings(), framesRecorded);
+    graph.NeedsRedraw = true;
+    const auto [redrawn, newOverlay] = render(false);
+    EXPECT_EQ(cache.recordings(), recorded + 1);
+    EXPECT_NE(listsOf(*newOverlay)[0]->list, frames);
+    EXPECT_EQ(listsOf(*newOverlay)[0]->list->dump(), frames->dump());
+
+    graph.XAxis.Selected = false;
+    const auto [deselected, gone] = render(true);
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_EQ(deselected->dump(), unselected->dump());
 }
 
 TEST(RenderToMetafile, GoldenSheetsOfTheFixturePages) {

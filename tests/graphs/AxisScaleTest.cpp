@@ -212,12 +212,29 @@ TEST_F(AxisScale, AxisWithoutChannelsDrawsOnlyAnInsetFrame) {
     axis.Selected = true;
     const DisplayList list = draw();
     const auto rectangles = commandsOf<pageframework::DrawRectangle>(list);
-    ASSERT_EQ(rectangles.size(), 2u);
+    // The selection frame is not part of the axis's drawing.
+    ASSERT_EQ(rectangles.size(), 1u);
     EXPECT_EQ(rectangles[0].rect, (pageframework::DotRect{75, 75, 125, 925}));
     EXPECT_EQ(rectangles[0].pen.widthDots, 1);
-    EXPECT_EQ(rectangles[1].rect, (pageframework::DotRect{5, 5, 195, 995}));  // selection frame
-    EXPECT_EQ(rectangles[1].pen.widthDots, 10);
     EXPECT_TRUE(commandsOf<DrawText>(list).empty());
+}
+
+TEST_F(AxisScale, SelectionFrameIsDrawnApartAndOnlyWhenSelected) {
+    draw();  // lays the axis out
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        axis.Selected = selected;
+        DisplayList list(1000, 1000, 360, 360);
+        RecordingCanvas canvas(list, metrics);
+        axis.DrawSelectionFrame(canvas);
+        const auto rectangles = commandsOf<pageframework::DrawRectangle>(list);
+        ASSERT_EQ(rectangles.size(), selected ? 1u : 0u);
+        if (!selected)
+            continue;
+        EXPECT_EQ(rectangles[0].rect, (pageframework::DotRect{5, 5, 195, 995}));  // 5 dots inside the area
+        EXPECT_EQ(rectangles[0].pen.widthDots, 10);                             // 10/360 inch
+        EXPECT_EQ(rectangles[0].pen.colour, pageframework::kBlack);
+    }
 }
 
 TEST_F(AxisScale, IncrementIsCorrectedToDivideTheRange) {

@@ -140,7 +140,9 @@ TEST(TWPGraph, ClicksSelectAxesAndShiftAddsToTheSelection) {
 
     EXPECT_TRUE(graph.AxisHitTest(100, 500, false));  // a shared corner: the X axis comes first
     EXPECT_TRUE(graph.XAxis.Selected);
-    EXPECT_TRUE(graph.NeedsRedraw);
+    // The selection is shown apart: the graph's content stays as recorded.
+    EXPECT_TRUE(graph.SelectionChanged);
+    EXPECT_FALSE(graph.NeedsRedraw);
     EXPECT_TRUE(graph.AxisHitTest(0, 0, false));
     EXPECT_TRUE(left.Selected);
     EXPECT_FALSE(graph.XAxis.Selected);
@@ -214,11 +216,11 @@ TEST(TWPGraph, MouseClicksSelectAtTheLastPressAndADoubleClickOffTheAxesDeselects
     graph.MouseUp({10, 10});
     EXPECT_TRUE(graph.Click(false));
     EXPECT_EQ(graph.FirstSelectedAxis(), &hit.left());
-    graph.NeedsRedraw = false;
+    graph.SelectionChanged = false;
     graph.MouseDown({150, 10});
     EXPECT_TRUE(graph.Click(/*shiftDown=*/true));
     EXPECT_TRUE(hit.left().Selected && hit.right().Selected);
-    EXPECT_TRUE(graph.NeedsRedraw);
+    EXPECT_TRUE(graph.SelectionChanged);
     // Shift on a selected axis takes it out again.
     graph.MouseDown({10, 10});
     graph.Click(true);
@@ -230,16 +232,17 @@ TEST(TWPGraph, MouseClicksSelectAtTheLastPressAndADoubleClickOffTheAxesDeselects
     EXPECT_EQ(graph.FirstSelectedAxis(), nullptr);
     // A click off every axis changes nothing.
     graph.SelectAllAxes();
-    graph.NeedsRedraw = false;
+    graph.SelectionChanged = false;
     graph.MouseDown({500, 900});
     EXPECT_FALSE(graph.Click(false));
     EXPECT_TRUE(hit.left().Selected && hit.right().Selected && graph.XAxis.Selected);
-    EXPECT_FALSE(graph.NeedsRedraw);
+    EXPECT_FALSE(graph.SelectionChanged);
 
-    // A double-click off every axis deselects them all and redraws.
+    // A double-click off every axis deselects them all and shows it.
     EXPECT_FALSE(graph.DblClick());
     EXPECT_EQ(graph.FirstSelectedAxis(), nullptr);
-    EXPECT_TRUE(graph.NeedsRedraw);
+    EXPECT_TRUE(graph.SelectionChanged);
+    EXPECT_FALSE(graph.NeedsRedraw);
     EXPECT_EQ(edited, nullptr);
 
     // A double-click on an axis runs its dialog; the press that follows is
