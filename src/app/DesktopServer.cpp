@@ -91,7 +91,8 @@ public:
             // The timer lives as long as the main window. The server stops on
             // this same thread and gives up the job first, so this host is
             // used only while the job has not been given up.
-            QTimer::singleShot(kPrintQueueShowMs, window,
+            // A precise timer: a coarse one may end the two seconds early.
+            QTimer::singleShot(kPrintQueueShowMs, Qt::PreciseTimer, window,
                                [this, window, testPath, projectPath, printerName, jobTitle, shown, finish] {
                 base::Result<void> printed = base::Error{"the server is stopping", 0};
                 if (!finish.givenUp())
