@@ -35,6 +35,7 @@ QImage paintScreenPicture(const pageframework::DisplayList& content, const pagef
     content.replay(canvas, printable);
     if (marginFrame)
         marginFrame->replay(canvas, printable);
+    canvas.flush();
     return image;
 }
 
