@@ -106,7 +106,6 @@ QtCanvas::QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, cons
       m_dpiY(std::max(1, dpiY)),
       m_metrics(metrics),
       m_transform(painter.worldTransform()) {
-
     const double scale = std::sqrt(std::abs(m_transform.determinant()));
     m_devicePixelsPerDot = scale > 0 && std::isfinite(scale) ? scale : 1;
     // The device's area in dots bounds the dashes that are worth drawing.
@@ -384,18 +383,22 @@ void QtCanvas::shape(const DotRect& rect, bool round) {
 
 bool QtCanvas::canGatherMarks() {
     const QPaintEngine* engine = m_painter.paintEngine();
-    // Smoothed edges drawn one by one blend again where shapes overlap,
-    // which one path does not: on smoothed images shapes stay one by one.
-    if (!engine || (engine->type() == QPaintEngine::Raster && m_painter.testRenderHint(QPainter::Antialiasing)))
+    if (!engine)
         return false;
     const bool outlined = pen.style != PenStyle::Clear;
     if (outlined && !dashPatternDots(pen).empty())
         return false;
     if (brush.style == BrushStyle::Clear)
         return outlined;
+    if (brush.style != BrushStyle::Solid)
+        return false;
+    if (!outlined)
+        return true;
     // A fill of the pen's colour hides nothing an outline drew before it,
-    // so the order of fills and outlines cannot show.
-    return brush.style == BrushStyle::Solid && (!outlined || resolveColour(brush.colour) == resolveColour(pen.colour));
+    // so the order of fills and outlines cannot show; but smoothed edges
+    // round their blends in the order drawn, so smoothed images keep it.
+    return resolveColour(brush.colour) == resolveColour(pen.colour) &&
+           !(engine->type() == QPaintEngine::Raster && m_painter.testRenderHint(QPainter::Antialiasing));
 }
 
 void QtCanvas::gatherMark(MarkForm form, const DotRect& rect, std::span<const DotPoint> points) {

@@ -122,30 +122,45 @@ TEST(MarkerRuns, MarkersFilledUnlikeTheirOutlineStayOneByOne) {
     EXPECT_TRUE(isInk(image.pixel(25, 20))) << "the rectangle's outline over the ellipse";
 }
 
-TEST(MarkerRuns, SmoothedImagesKeepMarkersOneByOne) {
-    // With smoothing, an edge drawn twice where markers overlap is darker
-    // than one path's edge: smoothed images draw as they always did.
-    const auto paint = [](bool together) {
-        QImage image(200, 120, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setWorldTransform(QTransform::fromScale(0.83, 0.83));
-        const auto draw = [&](int first, int last) {
-            QtCanvas canvas(painter, 96, 96, metrics());
-            canvas.pen = Pen{0x0000FF, 2, PenStyle::Solid};
-            canvas.brush = Brush{0, BrushStyle::Clear};
-            drawCurveMarks(canvas, 0, 6, first, last);
-        };
-        if (together) {
-            draw(0, 20);
-        } else {
-            for (int i = 0; i < 20; ++i)
-                draw(i, i + 1);
-        }
-        return image;
+TEST(MarkerRuns, SmoothedImagesLookAsWhenDrawnOneByOne) {
+    // Smoothed edges blend with what is under them: runs keep every
+    // shape's own drawing in its order.
+    struct Style {
+        const char* name;
+        Pen pen;
+        Brush brush;
     };
-    EXPECT_EQ(differingPixels(paint(false), paint(true)), 0);
+    const Style styles[] = {
+        {"outline only", Pen{0x0000FF, 2, PenStyle::Solid}, Brush{0, BrushStyle::Clear}},
+        {"fill only", Pen{0, 1, PenStyle::Clear}, Brush{0x0000FF, BrushStyle::Solid}},
+        {"filled in the pen's colour", Pen{0x0000FF, 2, PenStyle::Solid}, Brush{0x0000FF, BrushStyle::Solid}},
+    };
+    for (const Style& style : styles) {
+        for (const int kind : {0, 1, 3}) {
+            SCOPED_TRACE(std::string(style.name) + ", marker " + std::to_string(kind));
+            const auto paint = [&](bool together) {
+                QImage image(200, 120, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setWorldTransform(QTransform::fromScale(0.83, 0.83));
+                const auto draw = [&](int first, int last) {
+                    QtCanvas canvas(painter, 96, 96, metrics());
+                    canvas.pen = style.pen;
+                    canvas.brush = style.brush;
+                    drawCurveMarks(canvas, kind, 6, first, last);
+                };
+                if (together) {
+                    draw(0, 20);
+                } else {
+                    for (int i = 0; i < 20; ++i)
+                        draw(i, i + 1);
+                }
+                return image;
+            };
+            EXPECT_EQ(differingPixels(paint(false), paint(true)), 0);
+        }
+    }
 }
 
 // Counts the shapes and paths a painter hands to its device.
