@@ -78,24 +78,6 @@ QRectF qtRect(const DotRect& r) {
     return QRectF(r.left, r.top, static_cast<double>(r.right) - r.left, static_cast<double>(r.bottom) - r.top);
 }
 
-// The turn of a convex polygon: +1 or -1 when every corner turns that way,
-// 0 when it does not (a crossed, hollow or flat polygon).
-int convexTurn(std::span<const DotPoint> points) {
-    int turn = 0;
-    const std::size_t count = points.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const DotPoint& a = points[i];
-        const DotPoint& b = points[(i + 1) % count];
-        const DotPoint& c = points[(i + 2) % count];
-        const double cross = spanOf(a.x, b.x) * spanOf(b.y, c.y) - spanOf(a.y, b.y) * spanOf(b.x, c.x);
-        const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-        if (sign == 0 || (turn != 0 && sign != turn))
-            return 0;
-        turn = sign;
-    }
-    return turn;
-}
-
 bool markSized(std::int32_t from, std::int32_t to) { return spanOf(from, to) <= kMarkMaxDots; }
 
 } // namespace
@@ -330,7 +312,6 @@ void QtCanvas::reduceToDeviceColumns() {
 
 void QtCanvas::polygon(std::span<const DotPoint> points) {
     if (points.size() >= 3 && points.size() <= kMarkMaxCorners && canGatherMarks()) {
-        const int turn = convexTurn(points);
         DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
         for (const DotPoint& p : points) {
             bounds.left = std::min(bounds.left, p.x);
@@ -338,8 +319,8 @@ void QtCanvas::polygon(std::span<const DotPoint> points) {
             bounds.right = std::max(bounds.right, p.x);
             bounds.bottom = std::max(bounds.bottom, p.y);
         }
-        if (turn != 0 && markSized(bounds.left, bounds.right) && markSized(bounds.top, bounds.bottom)) {
-            gatherMark(turn > 0 ? MarkForm::Clockwise : MarkForm::CounterClockwise, bounds, points);
+        if (markSized(bounds.left, bounds.right) && markSized(bounds.top, bounds.bottom)) {
+            gatherMark(MarkForm::Polygon, bounds, points);
             return;
         }
     }
@@ -382,8 +363,10 @@ void QtCanvas::shape(const DotRect& rect, bool round) {
 }
 
 bool QtCanvas::canGatherMarks() {
+    // Images only: on vector outputs one path of many shapes compresses
+    // worse than the shapes one by one and draws slower in viewers.
     const QPaintEngine* engine = m_painter.paintEngine();
-    if (!engine)
+    if (!engine || engine->type() != QPaintEngine::Raster)
         return false;
     const bool outlined = pen.style != PenStyle::Clear;
     if (outlined && !dashPatternDots(pen).empty())
@@ -397,8 +380,7 @@ bool QtCanvas::canGatherMarks() {
     // A fill of the pen's colour hides nothing an outline drew before it,
     // so the order of fills and outlines cannot show; but smoothed edges
     // round their blends in the order drawn, so smoothed images keep it.
-    return resolveColour(brush.colour) == resolveColour(pen.colour) &&
-           !(engine->type() == QPaintEngine::Raster && m_painter.testRenderHint(QPainter::Antialiasing));
+    return resolveColour(brush.colour) == resolveColour(pen.colour) && !m_painter.testRenderHint(QPainter::Antialiasing);
 }
 
 void QtCanvas::gatherMark(MarkForm form, const DotRect& rect, std::span<const DotPoint> points) {
@@ -438,59 +420,29 @@ void QtCanvas::flush() {
     if (m_run.rects.empty())
         return;
     const std::size_t count = m_run.rects.size();
-    const bool polygons = m_run.form != MarkForm::Rectangle && m_run.form != MarkForm::Ellipse;
+    const bool polygons = m_run.form == MarkForm::Polygon;
     const bool round = m_run.form == MarkForm::Ellipse;
-    if (count == 1) {
-        // One shape alone is drawn exactly as it always was.
-        const Pen currentPen = pen;
-        const Brush currentBrush = brush;
-        pen = m_run.pen;
-        brush = m_run.brush;
-        if (polygons)
-            drawPolygonNow(markCorners(0));
+    const auto draw = [this, round](const QRectF& rect) {
+        if (round)
+            m_painter.drawEllipse(rect);
         else
-            drawShape(m_run.rects.front(), round);
-        pen = currentPen;
-        brush = currentBrush;
-        m_run.rects.clear();
-        return;
-    }
-    // Images take the very shapes drawShape and drawPolygonNow draw, whose
-    // pixels a path of them would not always match; vector outputs take one
-    // path for the fills and one for the outlines.
-    const QPaintEngine* engine = m_painter.paintEngine();
-    const bool image = engine && engine->type() == QPaintEngine::Raster;
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+            m_painter.drawRect(rect);
+    };
+    // The very shapes drawShape and drawPolygonNow draw, with the pen and
+    // brush set once: all fills, then all outlines.
     if (m_run.brush.style != BrushStyle::Clear) {
         m_painter.setPen(Qt::NoPen);
         m_painter.setBrush(qtBrush(m_run.brush));
         for (std::size_t i = 0; i < count; ++i) {
-            const QRectF rect = qtRect(m_run.rects[i]);
             if (polygons) {
                 loadPoints(markCorners(i));
-                if (image) {
-                    m_painter.drawPolygon(m_points, Qt::OddEvenFill);
-                } else {
-                    path.addPolygon(QPolygonF(m_points));
-                    path.closeSubpath();
-                }
-            } else if (image) {
-                if (round)
-                    m_painter.drawEllipse(rect);
-                else
-                    m_painter.drawRect(rect);
-            } else if (round) {
-                path.addEllipse(rect);
+                m_painter.drawPolygon(m_points, Qt::OddEvenFill);
             } else {
-                path.addRect(rect);
+                draw(qtRect(m_run.rects[i]));
             }
         }
-        if (!image)
-            m_painter.drawPath(path);
     }
     if (m_run.pen.style != PenStyle::Clear) {
-        path.clear();
         m_painter.setPen(qtPen(m_run.pen));
         m_painter.setBrush(Qt::NoBrush);
         beginStroke();
@@ -500,26 +452,11 @@ void QtCanvas::flush() {
                 const std::span<const DotPoint> corners = markCorners(i);
                 loadPoints(corners);
                 m_points.append(QPoint(corners.front().x, corners.front().y));
-                if (image)
-                    m_painter.drawPolyline(m_points);
-                else
-                    path.addPolygon(QPolygonF(m_points));
-                continue;
-            }
-            const QRectF rect = outlineRect(m_run.rects[i], m_run.pen);
-            if (image) {
-                if (round)
-                    m_painter.drawEllipse(rect);
-                else
-                    m_painter.drawRect(rect);
-            } else if (round) {
-                path.addEllipse(rect);
+                m_painter.drawPolyline(m_points);
             } else {
-                path.addRect(rect);
+                draw(outlineRect(m_run.rects[i], m_run.pen));
             }
         }
-        if (!image)
-            m_painter.drawPath(path);
         endStroke();
     }
     m_run.rects.clear();

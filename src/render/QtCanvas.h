@@ -4,7 +4,6 @@
 #include "render/QtTextMetrics.h"
 
 #include <QImage>
-#include <QPainterPath>
 #include <QPolygon>
 #include <QTransform>
 
@@ -24,7 +23,8 @@ namespace kvx::render {
 // keep the classic proportions at their screen size (walked along the line,
 // so all outputs show the same dashes), text is placed by the
 // alignment flags along its rotated baseline, bitmaps stretch without
-// smoothing. Texts are Windows-1252.
+// smoothing. Texts are Windows-1252. On images, runs of alike curve markers
+// are gathered and drawn together, looking as when drawn one by one.
 class QtCanvas : public pageframework::Canvas {
 public:
     QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, const QtTextMetrics& metrics);
@@ -63,11 +63,10 @@ public:
     void flush();
 
 private:
-    enum class MarkForm : std::uint8_t { Rectangle, Ellipse, Clockwise, CounterClockwise };
-    // Consecutive marker shapes of one form, pen and brush, in dots: drawn
-    // when flushed with the pen and brush set once, all fills first and then
-    // all outlines; on vector outputs as one filled path and one outline
-    // path. A single shape is drawn as on its own.
+    enum class MarkForm : std::uint8_t { Rectangle, Ellipse, Polygon };
+    // Consecutive marker shapes of one form, pen and brush on an image, in
+    // dots: drawn when flushed with the pen and brush set once, all fills
+    // first and then all outlines. A single shape is drawn as on its own.
     struct MarkRun {
         MarkForm form = MarkForm::Rectangle;
         pageframework::Pen pen;

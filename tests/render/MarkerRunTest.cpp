@@ -4,7 +4,6 @@
 #include "render/QtCanvas.h"
 #include "render/QtTextMetrics.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 
 #include <functional>
@@ -109,17 +108,16 @@ TEST(MarkerRuns, MarkersFilledUnlikeTheirOutlineStayOneByOne) {
         QtCanvas canvas(painter, 96, 96, metrics());
         canvas.pen = Pen{0x000000, 1, PenStyle::Solid};
         canvas.brush = Brush{0xFFFFFF, BrushStyle::Solid};
-        for (const int kind : {0, 1, 2}) {
-            canvas.ellipse({10 + kind * 30, 10, 30 + kind * 30, 30});
-            canvas.rectangle({20 + kind * 30, 20, 40 + kind * 30, 40});
-        }
+        canvas.rectangle({10, 10, 30, 30});
+        canvas.rectangle({20, 20, 40, 40});
+        canvas.rectangle({50, 10, 70, 30});
         canvas.flush();
     }
-    // Inside the first rectangle, whose white fill went over the ellipse
-    // drawn before it.
+    // Inside the second rectangle, whose white fill went over the outline
+    // of the first.
     EXPECT_TRUE(inkBounds(image.copy(21, 21, 18, 18)).isNull());
-    EXPECT_TRUE(isInk(image.pixel(10, 20))) << "the ellipse's outline left of the rectangle";
-    EXPECT_TRUE(isInk(image.pixel(25, 20))) << "the rectangle's outline over the ellipse";
+    EXPECT_TRUE(isInk(image.pixel(10, 20))) << "the first outline outside the second rectangle";
+    EXPECT_TRUE(isInk(image.pixel(25, 20))) << "the second rectangle's outline";
 }
 
 TEST(MarkerRuns, SmoothedImagesLookAsWhenDrawnOneByOne) {
@@ -163,81 +161,40 @@ TEST(MarkerRuns, SmoothedImagesLookAsWhenDrawnOneByOne) {
     }
 }
 
-// Counts the shapes and paths a painter hands to its device.
-class CountingEngine : public QPaintEngine {
-public:
-    CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override { ++calls; }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++calls; }
-    void drawRects(const QRectF*, int) override { ++calls; }
-    void drawEllipse(const QRectF&) override { ++calls; }
-    Type type() const override { return QPaintEngine::User; }
-    int calls = 0;
-};
-
-class CountingDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable CountingEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 1000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 1000;
-        }
-    }
-};
-
-TEST(MarkerRuns, AVectorDeviceGetsOneFillAndOneOutlinePerRun) {
-    struct Case {
-        const char* what;
-        Brush brush;
-        int expectedCalls;  // for 50 markers
-        int callsPerRun;    // for a run of two
-    };
-    const Case cases[] = {
-        {"filled in the pen's colour: one fill, one outline", Brush{0x0000FF, BrushStyle::Solid}, 2, 2},
-        {"outline only: one outline", Brush{0, BrushStyle::Clear}, 1, 1},
-        {"filled unlike the pen: fill and outline for each", Brush{0xFFFFFF, BrushStyle::Solid}, 100, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CountingDevice device;
-        QPainter painter(&device);
+TEST(MarkerRuns, RunsAreDrawnBeforeTheClipChangesOrOtherDrawing) {
+    // Markers, a clip over part of them, more markers, a line, the clip
+    // lifted: drawn at once, and with every marker drawn on its own.
+    const auto paint = [](bool eachOnItsOwn) {
+        QImage image(260, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
         QtCanvas canvas(painter, 96, 96, metrics());
         canvas.pen = Pen{0x0000FF, 2, PenStyle::Solid};
-        canvas.brush = c.brush;
-        drawCurveMarks(canvas, 0, 6, 0, 50);
+        canvas.brush = Brush{0x0000FF, BrushStyle::Solid};
+        const auto mark = [&](int i) {
+            graphs::DrawMarker(canvas, 30 + i * 7, 60 + (i * 37) % 50, i % 3, 6);
+            if (eachOnItsOwn)
+                canvas.flush();
+        };
+        for (int i = 0; i < 10; ++i)
+            mark(i);
+        const pageframework::DotRect clip{60, 40, 120, 90};
+        canvas.setClipRect(&clip);
+        for (int i = 5; i < 20; ++i)
+            mark(i);
+        canvas.pen = Pen{0xFF0000, 3, PenStyle::Solid};
+        canvas.moveTo(20, 70);
+        canvas.lineTo(240, 70);
+        canvas.pen = Pen{0x0000FF, 2, PenStyle::Solid};
+        canvas.setClipRect(nullptr);
+        for (int i = 15; i < 30; ++i)
+            mark(i);
         canvas.flush();
-        EXPECT_EQ(device.engine.calls, c.expectedCalls);
-        // Any other drawing draws the gathered run first, then itself.
-        canvas.ellipse({0, 0, 10, 10});
-        canvas.ellipse({5, 0, 15, 10});
-        const int before = device.engine.calls;
-        canvas.moveTo(0, 0);
-        canvas.lineTo(10, 10);
-        EXPECT_EQ(device.engine.calls, before + c.callsPerRun + 1);
-    }
+        return image;
+    };
+    const QImage oneByOne = paint(true);
+    ASSERT_FALSE(inkBounds(oneByOne).isNull());
+    EXPECT_EQ(differingPixels(oneByOne, paint(false)), 0);
 }
 
 } // namespace
