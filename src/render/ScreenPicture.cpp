@@ -35,7 +35,6 @@ QImage paintScreenPicture(const pageframework::DisplayList& content, const pagef
     content.replay(canvas, printable);
     if (marginFrame)
         marginFrame->replay(canvas, printable);
-    canvas.flush();
     return image;
 }
 
