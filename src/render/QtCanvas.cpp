@@ -33,6 +33,12 @@ namespace {
 constexpr qsizetype kReduceFromPoints = 256;
 // Segments per piece of a wide line.
 constexpr qsizetype kWidePieceSegments = 8;
+// Shapes no larger than this many dots a side, and polygons of at most this
+// many corners, are drawn as markers: gathered into runs.
+constexpr std::int32_t kMarkMaxDots = 512;
+constexpr std::size_t kMarkMaxCorners = 8;
+// A run is drawn once it holds this many shapes, which bounds its paths.
+constexpr std::size_t kMarkRunMaxShapes = 4096;
 
 QColor qtColour(Colour colour) {
     const Colour c = resolveColour(colour);
@@ -72,6 +78,8 @@ QRectF qtRect(const DotRect& r) {
     return QRectF(r.left, r.top, static_cast<double>(r.right) - r.left, static_cast<double>(r.bottom) - r.top);
 }
 
+bool markSized(std::int32_t from, std::int32_t to) { return spanOf(from, to) <= kMarkMaxDots; }
+
 } // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, const QtTextMetrics& metrics)
@@ -91,6 +99,11 @@ QtCanvas::QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, cons
                     static_cast<std::int32_t>(std::clamp(std::ceil(area.right()), -1e9, 1e9)),
                     static_cast<std::int32_t>(std::clamp(std::ceil(area.bottom()), -1e9, 1e9))};
     m_visible = m_deviceArea;
+}
+
+QtCanvas::~QtCanvas() {
+    if (m_painter.isActive())
+        flush();
 }
 
 double QtCanvas::penWidthDots(const Pen& pen) const {
@@ -164,6 +177,7 @@ void QtCanvas::loadPoints(std::span<const DotPoint> points) {
 }
 
 void QtCanvas::polyline(std::span<const DotPoint> points) {
+    flush();
     if (points.size() < 2 || pen.style == PenStyle::Clear)
         return;
     const std::span<const double> pattern = dashPatternDots(pen);
@@ -297,6 +311,24 @@ void QtCanvas::reduceToDeviceColumns() {
 }
 
 void QtCanvas::polygon(std::span<const DotPoint> points) {
+    if (points.size() >= 3 && points.size() <= kMarkMaxCorners && canGatherMarks()) {
+        DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
+        for (const DotPoint& p : points) {
+            bounds.left = std::min(bounds.left, p.x);
+            bounds.top = std::min(bounds.top, p.y);
+            bounds.right = std::max(bounds.right, p.x);
+            bounds.bottom = std::max(bounds.bottom, p.y);
+        }
+        if (markSized(bounds.left, bounds.right) && markSized(bounds.top, bounds.bottom)) {
+            gatherMark(MarkForm::Polygon, bounds, points);
+            return;
+        }
+    }
+    flush();
+    drawPolygonNow(points);
+}
+
+void QtCanvas::drawPolygonNow(std::span<const DotPoint> points) {
     if (points.size() < 2)
         return;
     loadPoints(points);
@@ -313,9 +345,122 @@ void QtCanvas::polygon(std::span<const DotPoint> points) {
     }
 }
 
-void QtCanvas::rectangle(const DotRect& rect) { drawShape(rect, false); }
+void QtCanvas::rectangle(const DotRect& rect) { shape(rect, false); }
 
-void QtCanvas::ellipse(const DotRect& rect) { drawShape(rect, true); }
+void QtCanvas::ellipse(const DotRect& rect) { shape(rect, true); }
+
+void QtCanvas::shape(const DotRect& rect, bool round) {
+    const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                    std::max(rect.top, rect.bottom)};
+    // Shapes without area keep their own drawing.
+    if (r.right != r.left && r.bottom != r.top && markSized(r.left, r.right) && markSized(r.top, r.bottom) &&
+        canGatherMarks()) {
+        gatherMark(round ? MarkForm::Ellipse : MarkForm::Rectangle, r, {});
+        return;
+    }
+    flush();
+    drawShape(r, round);
+}
+
+bool QtCanvas::canGatherMarks() {
+    // Images only: on vector outputs one path of many shapes compresses
+    // worse than the shapes one by one and draws slower in viewers.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    const bool outlined = pen.style != PenStyle::Clear;
+    if (outlined && !dashPatternDots(pen).empty())
+        return false;
+    if (brush.style == BrushStyle::Clear)
+        return outlined;
+    if (brush.style != BrushStyle::Solid)
+        return false;
+    if (!outlined)
+        return true;
+    // A fill of the pen's colour hides nothing an outline drew before it,
+    // so the order of fills and outlines cannot show; but smoothed edges
+    // round their blends in the order drawn, so smoothed images keep it.
+    return resolveColour(brush.colour) == resolveColour(pen.colour) && !m_painter.testRenderHint(QPainter::Antialiasing);
+}
+
+void QtCanvas::gatherMark(MarkForm form, const DotRect& rect, std::span<const DotPoint> points) {
+    if (!m_run.rects.empty() && (m_run.form != form || m_run.pen != pen || m_run.brush != brush))
+        flush();
+    if (m_run.rects.empty()) {
+        m_run.form = form;
+        m_run.pen = pen;
+        m_run.brush = brush;
+        m_run.corners.clear();
+        m_run.cornerEnds.clear();
+    }
+    m_run.rects.push_back(rect);
+    if (!points.empty()) {
+        m_run.corners.insert(m_run.corners.end(), points.begin(), points.end());
+        m_run.cornerEnds.push_back(m_run.corners.size());
+    }
+    if (m_run.rects.size() >= kMarkRunMaxShapes)
+        flush();
+}
+
+std::span<const DotPoint> QtCanvas::markCorners(std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_run.cornerEnds[index - 1];
+    return std::span<const DotPoint>(m_run.corners).subspan(begin, m_run.cornerEnds[index] - begin);
+}
+
+QRectF QtCanvas::outlineRect(const DotRect& rect, const Pen& pen) {
+    // The outline runs through the outer dots; an inside-frame pen keeps its
+    // whole width within the shape.
+    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
+    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
+    return QRectF(rect.left + inset, rect.top + inset, std::max(0.0, spanOf(rect.left, rect.right) - 1 - 2 * inset),
+                  std::max(0.0, spanOf(rect.top, rect.bottom) - 1 - 2 * inset));
+}
+
+void QtCanvas::flush() {
+    if (m_run.rects.empty())
+        return;
+    const std::size_t count = m_run.rects.size();
+    const bool polygons = m_run.form == MarkForm::Polygon;
+    const bool round = m_run.form == MarkForm::Ellipse;
+    const auto draw = [this, round](const QRectF& rect) {
+        if (round)
+            m_painter.drawEllipse(rect);
+        else
+            m_painter.drawRect(rect);
+    };
+    // The very shapes drawShape and drawPolygonNow draw, with the pen and
+    // brush set once: all fills, then all outlines.
+    if (m_run.brush.style != BrushStyle::Clear) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(qtBrush(m_run.brush));
+        for (std::size_t i = 0; i < count; ++i) {
+            if (polygons) {
+                loadPoints(markCorners(i));
+                m_painter.drawPolygon(m_points, Qt::OddEvenFill);
+            } else {
+                draw(qtRect(m_run.rects[i]));
+            }
+        }
+    }
+    if (m_run.pen.style != PenStyle::Clear) {
+        m_painter.setPen(qtPen(m_run.pen));
+        m_painter.setBrush(Qt::NoBrush);
+        beginStroke();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (polygons) {
+                // Closed by going back to the first corner, as drawPolygonNow does.
+                const std::span<const DotPoint> corners = markCorners(i);
+                loadPoints(corners);
+                m_points.append(QPoint(corners.front().x, corners.front().y));
+                m_painter.drawPolyline(m_points);
+            } else {
+                draw(outlineRect(m_run.rects[i], m_run.pen));
+            }
+        }
+        endStroke();
+    }
+    m_run.rects.clear();
+}
 
 void QtCanvas::drawShape(const DotRect& rect, bool round) {
     const DotRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
@@ -334,8 +479,7 @@ void QtCanvas::drawShape(const DotRect& rect, bool round) {
     }
     if (pen.style == PenStyle::Clear || r.right == r.left || r.bottom == r.top)
         return;
-    // The outline runs through the outer dots; an inside-frame pen keeps its
-    // whole width within the shape.
+    // The outline runs through the outer dots.
     if (!dashPatternDots(pen).empty()) {
         const DotRect outer{r.left, r.top, r.right - 1, r.bottom - 1};
         if (round) {
@@ -347,17 +491,15 @@ void QtCanvas::drawShape(const DotRect& rect, bool round) {
         }
         return;
     }
-    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
-    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
     m_painter.setPen(qtPen(pen));
     m_painter.setBrush(Qt::NoBrush);
     beginStroke();
-    draw(QRectF(r.left + inset, r.top + inset, std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
-                std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)));
+    draw(outlineRect(r, pen));
     endStroke();
 }
 
 void QtCanvas::fillRect(const DotRect& rect) {
+    flush();
     if (brush.style == BrushStyle::Clear)
         return;
     m_painter.fillRect(qtRect(rect), qtBrush(brush));
@@ -368,6 +510,7 @@ std::int32_t QtCanvas::textWidth(std::string_view text) const { return m_metrics
 std::int32_t QtCanvas::textHeight(std::string_view) const { return m_metrics.textHeight(font, m_dpiY); }
 
 void QtCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
+    flush();
     if (text.empty())
         return;
     const std::int32_t em = pageframework::emHeightDots(font, m_dpiY);
@@ -405,6 +548,7 @@ void QtCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
 }
 
 void QtCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
+    flush();
     if (bitmap.empty())
         return;
     const auto width = static_cast<std::uint64_t>(bitmap.width);
@@ -423,12 +567,14 @@ void QtCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
 }
 
 void QtCanvas::setBaseClip(const DotRect& rect) {
+    flush();
     m_baseClip = rect;
     m_visible = rect;
     m_painter.setClipRect(qtRect(rect), Qt::ReplaceClip);
 }
 
 void QtCanvas::setClipRect(const DotRect* rect) {
+    flush();
     if (!rect) {
         if (m_baseClip) {
             m_painter.setClipRect(qtRect(*m_baseClip), Qt::ReplaceClip);

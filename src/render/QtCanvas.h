@@ -23,10 +23,13 @@ namespace kvx::render {
 // keep the classic proportions at their screen size (walked along the line,
 // so all outputs show the same dashes), text is placed by the
 // alignment flags along its rotated baseline, bitmaps stretch without
-// smoothing. Texts are Windows-1252.
+// smoothing. Texts are Windows-1252. On images, runs of alike curve markers
+// are gathered and drawn together, looking as when drawn one by one.
 class QtCanvas : public pageframework::Canvas {
 public:
     QtCanvas(QPainter& painter, std::int32_t dpiX, std::int32_t dpiY, const QtTextMetrics& metrics);
+    // Draws the markers still gathered, when the painter can still draw.
+    ~QtCanvas() override;
 
     std::int32_t dpiX() const override { return m_dpiX; }
     std::int32_t dpiY() const override { return m_dpiY; }
@@ -49,9 +52,42 @@ public:
     // pixel are drawn as one-pixel cosmetic pens, which Qt strokes many times
     // faster than scaled pens of the same width. Vector outputs keep their
     // scaled pens.
-    void setThinPensCosmetic(bool on) { m_thinPensCosmetic = on; }
+    void setThinPensCosmetic(bool on) {
+        flush();
+        m_thinPensCosmetic = on;
+    }
+
+    // Draws the run of markers gathered so far. Every other drawing call and
+    // every clip change does it first; call it before the painter is changed
+    // or ended outside this canvas.
+    void flush();
 
 private:
+    enum class MarkForm : std::uint8_t { Rectangle, Ellipse, Polygon };
+    // Consecutive marker shapes of one form, pen and brush on an image, in
+    // dots: drawn when flushed with the pen and brush set once, all fills
+    // first and then all outlines. A single shape is drawn as on its own.
+    struct MarkRun {
+        MarkForm form = MarkForm::Rectangle;
+        pageframework::Pen pen;
+        pageframework::Brush brush;
+        std::vector<pageframework::DotRect> rects;  // bounds of each shape
+        // Corners of each polygon, one after the other: polygon i has
+        // cornerEnds[i - 1] (or 0) to cornerEnds[i].
+        std::vector<pageframework::DotPoint> corners;
+        std::vector<std::size_t> cornerEnds;
+    };
+
+    // Whether shapes in the current pen and brush may join a run: only when
+    // drawing them together cannot differ from drawing them one by one.
+    bool canGatherMarks();
+    void gatherMark(MarkForm form, const pageframework::DotRect& rect, std::span<const pageframework::DotPoint> points);
+    std::span<const pageframework::DotPoint> markCorners(std::size_t index) const;
+    // The rectangle through which a rectangle's or an ellipse's outline runs.
+    static QRectF outlineRect(const pageframework::DotRect& rect, const pageframework::Pen& pen);
+    // A rectangle or an ellipse: gathered as a marker, or drawn by drawShape.
+    void shape(const pageframework::DotRect& rect, bool round);
+    void drawPolygonNow(std::span<const pageframework::DotPoint> points);
     double penWidthDots(const pageframework::Pen& pen) const;
     QPen qtPen(const pageframework::Pen& pen) const;
     // The pen's classic dash pattern in dots; empty for solid lines (and for
@@ -85,6 +121,7 @@ private:
     // Shades of one coverage tile of a wide line, drawn onto the image.
     QImage m_tile;
     std::vector<double> m_patternDots;
+    MarkRun m_run;
 };
 
 } // namespace kvx::render

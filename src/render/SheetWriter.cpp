@@ -140,6 +140,7 @@ void paintSheet(QPainter& painter, const Sheet& sheet, double scaleX, double sca
     canvas.setBaseClip(printable);
     if (sheet.content)
         sheet.content->replay(canvas, printable);
+    canvas.flush();
     painter.restore();
 }
 
