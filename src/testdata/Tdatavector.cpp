@@ -324,7 +324,7 @@ void Tdatavector::WriteTo(base::ByteWriter& out) const {
                 *p++ = static_cast<std::uint8_t>(length);
                 if (length <= kCopySlackBytes && charsEnd - text.data() >= static_cast<std::ptrdiff_t>(kCopySlackBytes))
                     std::memcpy(p, text.data(), kCopySlackBytes);  // one fixed-size copy; the rest is overwritten
-                else
+                else if (length != 0)  // an empty text may have no characters at all
                     std::memcpy(p, text.data(), length);
                 p += length;
             }

@@ -375,6 +375,13 @@ TEST(Tdatavector, RecordIsTheSameForEveryStorageAndAcrossBlocks) {
     longTexts.WriteTo(cut);
     EXPECT_EQ(cut.data(), expectedRecord());
     EXPECT_EQ(cut.size(), 4u + 256 + 256 + 2 + 256);
+
+    // Only empty texts: no characters stored at all, a length byte each.
+    texts = {"", "", ""};
+    const Tdatavector emptyTexts = vectorOf(texts);
+    kvx::base::ByteWriter empties;
+    emptyTexts.WriteTo(empties);
+    EXPECT_EQ(empties.data(), expectedRecord());
 }
 
 TEST(Tdatavector, EveryTruncatedRecordFailsWithoutACrash) {
