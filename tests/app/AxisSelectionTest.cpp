@@ -26,26 +26,18 @@ namespace {
 // The example document in a main window: a landscape graph page "Curve"
 // (pressure and flow in one section, oil temperature in a second), then a
 // portrait report page.
-class AxisSelectionTest : public testing::DesktopTest {
+class AxisSelectionTest : public testing::ExampleDocumentTest {
 protected:
     void SetUp() override {
-        DesktopTest::SetUp();
-        m_main = std::make_unique<MainWindow>(programPath(), "");
-        m_main->resize(1200, 900);
-        m_main->show();
-        m_main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-        ASSERT_TRUE(m_main->ReadDocument(writeExampleDocument()));
-        m_window = m_main->documentWindows().front();
+        ExampleDocumentTest::SetUp();
         QApplication::processEvents();
     }
     void TearDown() override {
         m_main.reset();
         LanguageNotifier::instance().switchTo(1);
-        DesktopTest::TearDown();
+        ExampleDocumentTest::TearDown();
     }
 
-    DocumentWindow& window() { return *m_window; }
     PageView& view() { return *m_window->pageView(); }
     graphs::TWPGraph& graph() { return *m_window->document().pages().PageAt(0)->Graph(); }
     graphs::TAsse& leftAxis(int section) { return graph().LeftSide.Section(section).Axis(0); }
@@ -65,9 +57,6 @@ protected:
     }
     QPoint onAxis(const graphs::TAsse& axis) { return pixelOf(axis.Area); }
     QPoint onPlot() { return pixelOf(graph().PlotRect); }
-
-    std::unique_ptr<MainWindow> m_main;
-    DocumentWindow* m_window = nullptr;
 };
 
 TEST_F(AxisSelectionTest, ClicksOnThePageSelectAxesAndTheScreenShowsTheFrame) {

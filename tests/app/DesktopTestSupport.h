@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DocumentWindow.h"
+#include "app/MainWindow.h"
 #include "app/Messages.h"
 
 #include "documents/DocumentBuilder.h"
@@ -7,6 +9,7 @@
 #include "shell/TraceLog.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,31 @@ protected:
 
 private:
     std::filesystem::path m_folder;
+};
+
+// A main window on screen showing the example document (written by
+// writeExampleDocument) in its one document window.
+class ExampleDocumentTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        m_main = std::make_unique<MainWindow>(programPath(), "");
+        m_main->resize(1200, 900);
+        m_main->show();
+        m_main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        ASSERT_TRUE(m_main->ReadDocument(writeExampleDocument()));
+        m_window = m_main->documentWindows().front();
+    }
+    void TearDown() override {
+        m_main.reset();
+        DesktopTest::TearDown();
+    }
+
+    DocumentWindow& window() { return *m_window; }
+
+    std::unique_ptr<MainWindow> m_main;
+    DocumentWindow* m_window = nullptr;
 };
 
 } // namespace kvx::app::testing

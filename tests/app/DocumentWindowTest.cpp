@@ -36,24 +36,8 @@ using documents::TPAGEKIND;
 
 // A main window showing the example document: a graph page "Curve", then a
 // report page "Tabella" of several report pages.
-class DocumentWindowTest : public testing::DesktopTest {
+class DocumentWindowTest : public testing::ExampleDocumentTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        m_main = std::make_unique<MainWindow>(programPath(), "");
-        m_main->resize(1200, 900);
-        m_main->show();
-        m_main->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-        ASSERT_TRUE(m_main->ReadDocument(writeExampleDocument()));
-        m_window = m_main->documentWindows().front();
-    }
-    void TearDown() override {
-        m_main.reset();
-        DesktopTest::TearDown();
-    }
-
-    DocumentWindow& window() { return *m_window; }
     application::Document& document() { return m_window->document(); }
     QAction* command(const char* italian) {
         QAction* found = m_window->action(italian);
@@ -77,9 +61,6 @@ protected:
         return static_cast<int>(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
                                     .count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
     }
-
-    std::unique_ptr<MainWindow> m_main;
-    DocumentWindow* m_window = nullptr;
 };
 
 TEST_F(DocumentWindowTest, MenusMergeAndCommandsCarryTheirHintsAndShortcuts) {

@@ -8,24 +8,14 @@
 namespace kvx::application {
 namespace {
 
-using documents::testing::makeGraphPage;
-using documents::testing::makeReportPage;
 using pageframework::DotPoint;
-using testing::testFile;
 
 // A document of a graph page and a landscape report page, painted once so
 // that the graph and its axes have their places.
-class GraphPointerTest : public testing::InstallFolder {
+class GraphPointerTest : public testing::GraphAndReportDocument {
 protected:
     void SetUp() override {
-        InstallFolder::SetUp();
-        m_app = std::make_unique<Application>(StartOptions{pathOf("loose/kvxreader"), {}});
-        BuildResult built = m_app->buildDocument({testFile("prova1.txt"), testFile("prova2.txt")}, "");
-        m_document = std::move(built.document);
-        m_document->pages().ClearPages();
-        makeGraphPage(m_document->model().AppendPage());
-        makeReportPage(m_document->model().AppendPage());
-        m_document->selectPage(0);
+        GraphAndReportDocument::SetUp();
         paint();
     }
 
@@ -54,9 +44,6 @@ protected:
     graphs::TAsse& firstLeft() { return graph().LeftSide.Section(0).Axis(0); }
     graphs::TAsse& secondLeft() { return graph().LeftSide.Section(0).Axis(1); }
 
-    pageframework::FixedTextMetrics m_metrics;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<Document> m_document;
 };
 
 TEST_F(GraphPointerTest, AClickOnAnAxisSelectsItAndRecordsOnlyItsFrame) {

@@ -7,23 +7,9 @@ namespace kvx::application {
 namespace {
 
 using documents::PagePart;
-using documents::testing::makeGraphPage;
-using testing::testFile;
-using documents::testing::makeReportPage;
 
-class RetainedView : public testing::InstallFolder {
+class RetainedView : public testing::GraphAndReportDocument {
 protected:
-    void SetUp() override {
-        InstallFolder::SetUp();
-        m_app = std::make_unique<Application>(StartOptions{pathOf("loose/kvxreader"), {}});
-        BuildResult built = m_app->buildDocument({testFile("prova1.txt"), testFile("prova2.txt")}, "");
-        m_document = std::move(built.document);
-        m_document->pages().ClearPages();
-        makeGraphPage(m_document->model().AppendPage());
-        makeReportPage(m_document->model().AppendPage());
-        m_document->selectPage(0);
-    }
-
     std::shared_ptr<const pageframework::DisplayList> paint() {
         auto screen = m_app->composeCurrentPage(*m_document, m_metrics);
         return screen ? screen->sheet : nullptr;
@@ -38,10 +24,6 @@ protected:
                     return list->list.get();
         return nullptr;
     }
-
-    pageframework::FixedTextMetrics m_metrics;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<Document> m_document;
 };
 
 TEST_F(RetainedView, PageSwitchAndZoomReplayWithoutRecording) {
