@@ -1,6 +1,7 @@
 #include "render/QtCanvas.h"
 
 #include "base/TextEncoding.h"
+#include "render/ColumnReduction.h"
 #include "render/DashedLine.h"
 #include "render/SystemColours.h"
 #include "render/WideStroke.h"
@@ -274,40 +275,13 @@ bool QtCanvas::strokeWide(std::span<const DotPoint> points, const QPen& qpen) {
 }
 
 void QtCanvas::reduceToDeviceColumns() {
-    // Consecutive points in the same device column keep only the first, the
-    // lowest, the highest and the last, in their order: the line looks the
-    // same and costs in proportion to the width it covers.
     const double m11 = m_transform.m11();
     const double m21 = m_transform.m21();
     const double dx = m_transform.dx();
     const auto column = [&](const QPoint& p) { return std::floor(m11 * p.x() + m21 * p.y() + dx); };
-    const qsizetype count = m_points.size();
-    QPoint* data = m_points.data();
-    qsizetype out = 0;
-    qsizetype first = 0;
-    while (first < count) {
-        const double col = column(data[first]);
-        qsizetype end = first + 1;
-        qsizetype lowest = first;
-        qsizetype highest = first;
-        while (end < count && column(data[end]) == col) {
-            if (data[end].y() < data[lowest].y())
-                lowest = end;
-            if (data[end].y() > data[highest].y())
-                highest = end;
-            ++end;
-        }
-        const qsizetype last = end - 1;
-        qsizetype keep[4] = {first, std::min(lowest, highest), std::max(lowest, highest), last};
-        qsizetype previous = -1;
-        for (const qsizetype index : keep) {
-            if (index != previous)
-                data[out++] = data[index];
-            previous = index;
-        }
-        first = end;
-    }
-    m_points.resize(out);
+    const auto height = [](const QPoint& p) { return p.y(); };
+    m_points.resize(static_cast<qsizetype>(
+        reduceToColumns(m_points.data(), static_cast<std::size_t>(m_points.size()), column, height)));
 }
 
 void QtCanvas::polygon(std::span<const DotPoint> points) {

@@ -4,6 +4,7 @@
 #include "base/FileHelpers.h"
 #include "base/TextEncoding.h"
 #include "render/EmfCanvas.h"
+#include "render/PdfCanvas.h"
 #include "render/PngEncoder.h"
 #include "render/QtCanvas.h"
 #include "render/QtTextMetrics.h"
@@ -13,7 +14,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgGenerator>
 
 #include <cctype>
@@ -41,7 +41,7 @@ QString qtText(std::string_view text) {
 
 base::Error cannotWrite(const std::string& path) { return base::Error{"cannot write \"" + path + "\"", 0}; }
 
-base::Result<void> writeBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+base::Result<void> writeBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file)
         return cannotWrite(path);
@@ -53,27 +53,17 @@ base::Result<void> writeBytes(const std::vector<std::uint8_t>& bytes, const std:
 }
 
 base::Result<void> writePdf(std::span<const Sheet> sheets, const std::string& path, const OutputOptions& options) {
-    QPdfWriter writer(qtPath(path));
-    writer.setCreator(QStringLiteral("KVX Reader"));
-    writer.setTitle(qtText(options.title));
-    const int resolution = sheets.front().printer.dpiY();
-    writer.setResolution(resolution);
-    writer.setPageLayout(sheetPageLayout(sheets.front().printer));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return cannotWrite(path);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const Sheet& sheet = sheets[i];
-        if (i > 0) {
-            writer.setPageLayout(sheetPageLayout(sheet.printer));
-            writer.newPage();
-        }
-        paintSheet(painter, sheet, static_cast<double>(resolution) / sheet.printer.dpiX(),
-                   static_cast<double>(resolution) / sheet.printer.dpiY());
+    PdfDocument document;
+    for (const Sheet& sheet : sheets) {
+        PdfCanvas canvas(document, sheet.printer, sharedTextMetrics());
+        const pageframework::DotRect printable = sheet.printer.printableRect();
+        canvas.setBaseClip(printable);
+        if (sheet.content)
+            sheet.content->replay(canvas, printable);
+        canvas.finishPage();
     }
-    if (!painter.end())
-        return cannotWrite(path);
-    return {};
+    const std::string file = document.finish(options.title);
+    return writeBytes({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, path);
 }
 
 base::Result<void> writePng(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
