@@ -2,15 +2,18 @@
 DURATION seconds, a mix of "CFG", "KVX" and direct "PDF" requests, one at a
 time, and wait for each job's output before the next request. Every request
 has its own output path: a "PDF" names a fresh file in the output folder, a
-"KVX" goes through a fresh hard link of the test (its document is written
-beside the test). Checks every reply and every output; prints one line
+"KVX" goes through a fresh symbolic link to the test (its document is written
+beside the link; a link leaves the test file's times as they are). With
+--fresh-tests every "PDF" names the test through a fresh link too, so that
+the server finds nothing it read before under that name. Checks every reply
+and every output; prints one line
 
     rps=.. pdf_p50_ms=.. pdf_p99_ms=.. errors=.. rss_growth_mb=.. requests=..
 
 and the first errors on standard error. Standard library only.
 
     remote_load.py --port N --test FILE --project FILE.CPF --projects-folder DIR
-                   --out DIR [--duration S] [--clients N] [--pid PID ...]
+                   --out DIR [--duration S] [--clients N] [--pid PID ...] [--fresh-tests]
 """
 import argparse
 import os
@@ -122,10 +125,15 @@ def client(index, args, expected_cfg, stats, stop_at):
                     stats.error(f"{tag}: CFG reply {reply!r}")
             elif kind == b"PDF":
                 output = os.path.join(work, tag + ".pdf")
+                test = args.test
+                if args.fresh_tests:
+                    test = os.path.join(work, tag + "-pdf.txt")
+                    os.symlink(args.test, test)
                 with stats.lock:
                     stats.outputs.add(output)
+                    stats.outputs.add(test)
                 started = time.monotonic()
-                reply = conn.ask(message(b"PDF", args.test, output, args.project))
+                reply = conn.ask(message(b"PDF", test, output, args.project))
                 if reply != b"PDF" + STX + b"1" + END:
                     stats.error(f"{tag}: PDF reply {reply!r}")
                 elif not wait_for(output, complete_pdf, started + JOB_TIMEOUT_S):
@@ -139,9 +147,11 @@ def client(index, args, expected_cfg, stats, stop_at):
                             stats.kept_pdfs.append(output)
                     if not keep:
                         os.unlink(output)
+                if args.fresh_tests:
+                    os.unlink(test)
             else:
                 test = os.path.join(work, tag + ".txt")
-                os.link(args.test, test)
+                os.symlink(args.test, test)
                 document = os.path.join(work, tag + ".KVX")
                 with stats.lock:
                     stats.outputs.add(document)
@@ -191,6 +201,8 @@ def main():
     parser.add_argument("--pid", type=int, action="append", default=[])
     parser.add_argument("--keep", type=int, default=12, help="PDFs kept for a page-count check")
     parser.add_argument("--label", default="load")
+    parser.add_argument("--fresh-tests", action="store_true",
+                        help="every PDF names the test through a fresh link")
     args = parser.parse_args()
     args.duration = min(args.duration, 3600)
     args.clients = max(1, min(args.clients, 64))

@@ -12,15 +12,21 @@
 # rss_growth_mb is the direct server's peak RSS minus its RSS after warm-up).
 # Before it, a line "FULL-LISTING ..." gives the same load for FULL_DURATION
 # seconds (default 60, 0 skips it) through examples/pompa-due-pagine.CPF,
-# whose report page lists every row (247 sheets for 10,000 rows).
-# DURATION, CLIENTS, ROWS, PROJECT, FULL_DURATION, PDF_WRITERS (serve
-# --pdf-writers) and BUILD_DIR (default build) may be set; BALANCED=0 skips
-# the haproxy phase.
+# whose report page lists every row (247 sheets for 10,000 rows), and a line
+# "FRESH-TESTS ..." the main load for FRESH_DURATION seconds (default 60, 0
+# skips it) with every "PDF" naming the test through a fresh link, so that
+# the server reads the file for each of them (in the main load the "PDF"
+# requests all name one test file, which the server reads once and keeps
+# while the file is unchanged).
+# DURATION, CLIENTS, ROWS, PROJECT, FULL_DURATION, FRESH_DURATION,
+# PDF_WRITERS (serve --pdf-writers) and BUILD_DIR (default build) may be set;
+# BALANCED=0 skips the haproxy phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 duration="${DURATION:-180}"
 full_duration="${FULL_DURATION:-60}"
-for d in duration full_duration; do
+fresh_duration="${FRESH_DURATION:-60}"
+for d in duration full_duration fresh_duration; do
     [[ "${!d}" =~ ^[0-9]+$ ]] || { echo "$d must be a whole number of seconds" >&2; exit 2; }
     [ "${!d}" -gt 3600 ] && printf -v "$d" 3600
 done
@@ -86,13 +92,13 @@ check_pages() {   # out-folder project
 
 # One phase against one server: sets line to the load line and bad to the
 # page-count failures.
-run_direct() {   # project-name seconds label
+run_direct() {   # project-name seconds label [load options]
     local project="$install/Configurazioni/$1"
     echo "$3: $clients clients for $2 s through $1" >&2
     start_server "$install" "$work/tmp" "$work/serve-$3.log"
     line=$("$python" bench/remote_load.py --port "$port" --test "$test" --project "$project" \
         --projects-folder "$install/Configurazioni" --out "$work/out-$3" \
-        --duration "$2" --clients "$clients" --pid "$server" --label "$3")
+        --duration "$2" --clients "$clients" --pid "$server" --label "$3" "${@:4}")
     echo "$3: $line" >&2
     kill "$server"
     wait "$server" 2>/dev/null || true
@@ -106,15 +112,27 @@ run_direct() {   # project-name seconds label
 
 value() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 
+# Errors of every phase count in the result.
+earlier_errors=0
+
 if [ "$full_duration" != 0 ]; then
     run_direct pompa-due-pagine.CPF "$full_duration" full
     echo "FULL-LISTING project=pompa-due-pagine.CPF seconds=$full_duration rps=$(value rps "$line")" \
         "pdf_p50_ms=$(value pdf_p50_ms "$line") pdf_p99_ms=$(value pdf_p99_ms "$line")" \
         "solo_pdf_ms=$(value solo_pdf_ms "$line") errors=$(($(value errors "$line") + bad))"
+    earlier_errors=$((earlier_errors + $(value errors "$line") + bad))
+fi
+
+if [ "$fresh_duration" != 0 ]; then
+    run_direct "$project_name" "$fresh_duration" fresh --fresh-tests
+    echo "FRESH-TESTS project=$project_name seconds=$fresh_duration rps=$(value rps "$line")" \
+        "pdf_p50_ms=$(value pdf_p50_ms "$line") pdf_p99_ms=$(value pdf_p99_ms "$line")" \
+        "errors=$(($(value errors "$line") + bad))"
+    earlier_errors=$((earlier_errors + $(value errors "$line") + bad))
 fi
 
 run_direct "$project_name" "$duration" direct
-errors=$(($(value errors "$line") + bad))
+errors=$(($(value errors "$line") + bad + earlier_errors))
 
 balanced_rps=skipped
 if [ "${BALANCED:-1}" != 0 ]; then

@@ -278,6 +278,18 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
     return result;
 }
 
+BuildResult Application::buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
+                                       const TestLoading& loadTest) {
+    BuildResult result;
+    result.document = std::make_unique<Document>();
+    documents::BuildSettings settings;
+    settings.loading = loadingSettings();
+    settings.defaultProjectPath = defaultProjectPath();
+    settings.loadTest = loadTest;
+    result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);
+    return result;
+}
+
 base::Result<void> Application::saveDocument(const Document& document, const std::string& path,
                                              const std::vector<std::string>& inputs) const {
     return documents::WriteDocument(document.model(), path, inputs);

@@ -15,6 +15,7 @@
 #include "base/Result.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,11 @@ public:
     // reason. The progress shows "Prova: " and the path of each test.
     BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
                               Progress* progress = nullptr);
+    // The same, each test file loaded by loadTest (a test read ahead of time
+    // is handed over there) instead of read here.
+    using TestLoading = std::function<testdata::TestFileLoad(testdata::TDatabuffer& set, const std::string& path)>;
+    BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
+                              const TestLoading& loadTest);
 
     // Writes the document under a temporary name renamed into place; the old
     // file stays when anything fails. An output that is one of inputs is

@@ -39,7 +39,9 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
             settings.progress(test, bytesRead, totalBytes);
         });
         testdata::TestFileLoad load =
-            testdata::LoadTestFile(document.DocTestSet, test, settings.loading, settings.progress ? &progress : nullptr);
+            settings.loadTest ? settings.loadTest(document.DocTestSet, test)
+                              : testdata::LoadTestFile(document.DocTestSet, test, settings.loading,
+                                                       settings.progress ? &progress : nullptr);
         if (settings.progress && load.loaded)
             progress.finish();
         if (load.loaded)

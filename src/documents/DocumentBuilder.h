@@ -51,6 +51,9 @@ struct BuildSettings {
     // Told, while each test file loads, the bytes read so far and the
     // file's size (a caller may show it on a terminal). May be empty.
     std::function<void(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes)> progress;
+    // Loads one test file into the set in place of LoadTestFile (a test read
+    // ahead of time is handed over here). May be empty.
+    std::function<testdata::TestFileLoad(testdata::TDatabuffer& set, const std::string& path)> loadTest;
 };
 
 // Builds a document from test files and a project as a new document window

@@ -50,9 +50,12 @@ JobRunner::JobRunner(RemoteHost& host, JobTimings timings, std::size_t maxWaitin
 
 void JobRunner::submit(JobRequest job, const ConnectionJobs& connection) {
     std::function<void()> work;
+    std::string testRead;
     if (auto* kvx = std::get_if<KvxJob>(&job)) {
+        testRead = kvx->testPath;
         work = [this, job = *kvx] { runKvx(job); };
     } else if (auto* pdf = std::get_if<PdfJob>(&job)) {
+        testRead = pdf->testPath;
         auto run = std::make_shared<PdfRun>();
         run->job = *pdf;
         run->generationOfConnection = connection.pdfGeneration();
@@ -74,6 +77,9 @@ void JobRunner::submit(JobRequest job, const ConnectionJobs& connection) {
     if (m_stopping)
         return;
     ++m_waitingJobs;
+    if (!testRead.empty())
+        if (std::function<void()> ahead = m_host.readAhead(testRead))
+            m_readAheads.push_back(std::move(ahead));
     m_steps.emplace(std::make_pair(Clock::now(), m_sequence++), [this, work = std::move(work)] {
         {
             std::lock_guard started(m_mutex);
@@ -131,9 +137,25 @@ void JobRunner::run() {
 void JobRunner::writePdfs() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stopping || !m_pdfWrites.empty(); });
+        m_changed.wait(lock, [this] { return m_stopping || !m_readAheads.empty() || !m_pdfWrites.empty(); });
         if (m_stopping)
             return;
+        if (!m_readAheads.empty()) {
+            std::function<void()> ahead = std::move(m_readAheads.front());
+            m_readAheads.pop_front();
+            ++m_busyWriters;
+            lock.unlock();
+            try {
+                ahead();
+            } catch (...) {
+                // The job reads the file itself and reports what fails.
+            }
+            ahead = {};
+            lock.lock();
+            --m_busyWriters;
+            m_changed.notify_all();
+            continue;
+        }
         PdfWrite write = std::move(m_pdfWrites.front());
         m_pdfWrites.pop_front();
         ++m_busyWriters;
@@ -175,7 +197,8 @@ void JobRunner::stop() {
 bool JobRunner::waitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [this] {
-        return m_stopping || (m_steps.empty() && !m_running && m_pdfWrites.empty() && m_busyWriters == 0);
+        return m_stopping || (m_steps.empty() && !m_running && m_readAheads.empty() && m_pdfWrites.empty() &&
+                              m_busyWriters == 0);
     });
 }
 

@@ -45,7 +45,9 @@ private:
 // written at once while the next job is laid out; each job writes its own
 // temporary file, published under its own output path. Print-queue jobs take
 // the driver's one output file in turn, so two of them never mix their
-// files. Jobs outlive the connection that started them.
+// files. The test file of a "KVX" or "PDF" job is read ahead by the writers
+// (reading ahead comes before writing) when the host offers it, so that the
+// job thread finds it read. Jobs outlive the connection that started them.
 class JobRunner {
 public:
     // pdfWriters 0: one per processor core, at most kMaxPdfWriters.
@@ -95,6 +97,8 @@ private:
     bool m_running = false;
     bool m_stopping = false;
 
+    // Tests to read ahead of their jobs; the writers take these first.
+    std::deque<std::function<void()>> m_readAheads;
     // Laid-out PDF files waiting for a writer, and the writers busy now.
     struct PdfWrite {
         PdfJob job;

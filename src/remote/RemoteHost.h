@@ -26,6 +26,16 @@ public:
     // True when the path names an existing regular file.
     virtual bool fileExists(const std::string& path) = 0;
 
+    // Work that reads the test file of a job just queued ahead of time, for a
+    // PDF writer thread to run while earlier jobs are being done; the job then
+    // takes the test read instead of reading the file. Called on the
+    // connection's thread as the job is queued; the work touches no state of
+    // the program. Empty when nothing is read ahead (the default).
+    virtual std::function<void()> readAhead(const std::string& testPath) {
+        (void)testPath;
+        return {};
+    }
+
     // The remote printing settings: RemotePrinter and RemoteOutputFile.
     virtual std::string remotePrinter() = 0;
     virtual std::string remoteOutputFile() = 0;

@@ -46,7 +46,7 @@ public:
 
     // Streams are deflated at this level: the operators of curves compress
     // nearly as well as at higher levels, in a fraction of the time.
-    static constexpr int kCompressionLevel = 3;
+    static constexpr int kCompressionLevel = 1;
 
 private:
     struct FontUse {

@@ -9,17 +9,106 @@
 #include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvx::server {
 
 RemoteJobsHost::RemoteJobsHost(application::Application& app, std::ostream& err, std::string errPrefix)
     : m_app(app), m_projectsFolder(app.projectsFolder() + "/"), m_remotePrinter(app.settings().RemotePrinter),
-      m_remoteOutputFile(app.settings().RemoteOutputFile), m_err(err), m_errPrefix(std::move(errPrefix)) {
+      m_remoteOutputFile(app.settings().RemoteOutputFile), m_err(err), m_errPrefix(std::move(errPrefix)),
+      m_loadingSettings(app.loadingSettings()) {
+}
+
+void RemoteJobsHost::KeptTest::read(const testdata::LoadingSettings& settings) {
+    std::call_once(once, [&] { load = testdata::LoadTestFile(tests, path, settings); });
+}
+
+std::optional<RemoteJobsHost::FileIdentity> RemoteJobsHost::identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                        nanoseconds(status.st_ctim)};
+}
+
+std::shared_ptr<RemoteJobsHost::KeptTest> RemoteJobsHost::keptTest(const std::string& path, bool* made) {
+    *made = false;
+    const std::optional<FileIdentity> identity = identityOf(path);
+    std::lock_guard lock(m_keptMutex);
+    const auto found = std::find_if(m_kept.begin(), m_kept.end(),
+                                    [&](const std::shared_ptr<KeptTest>& kept) { return kept->path == path; });
+    std::shared_ptr<KeptTest> test;
+    if (found != m_kept.end()) {
+        test = std::move(*found);
+        m_kept.erase(found);
+        if (identity && test->identity == *identity) {
+            m_kept.push_back(test);
+            return test;
+        }
+    }
+    if (!identity || identity->size > kMaxKeptFileBytes)
+        return nullptr;
+    test = std::make_shared<KeptTest>();
+    test->path = path;
+    test->identity = *identity;
+    m_kept.push_back(test);
+    std::uintmax_t bytes = 0;
+    for (const auto& kept : m_kept)
+        bytes += kept->identity.size;
+    while (m_kept.size() > kMaxKeptTests || bytes > kMaxKeptBytes) {
+        bytes -= m_kept.front()->identity.size;
+        m_kept.pop_front();
+    }
+    *made = true;
+    return test;
+}
+
+void RemoteJobsHost::forget(const std::shared_ptr<KeptTest>& test) {
+    std::lock_guard lock(m_keptMutex);
+    m_kept.erase(std::remove(m_kept.begin(), m_kept.end(), test), m_kept.end());
+}
+
+std::function<void()> RemoteJobsHost::readAhead(const std::string& testPath) {
+    bool made = false;
+    const std::shared_ptr<KeptTest> test = keptTest(testPath, &made);
+    if (!made)
+        return {};
+    std::weak_ptr<KeptTest> weak = test;
+    return [weak, settings = m_loadingSettings] {
+        if (const std::shared_ptr<KeptTest> kept = weak.lock())
+            kept->read(settings);
+    };
+}
+
+testdata::TestFileLoad RemoteJobsHost::loadKept(testdata::TDatabuffer& set, const std::string& path) {
+    bool made = false;
+    const std::shared_ptr<KeptTest> kept = keptTest(path, &made);
+    if (!kept)
+        return testdata::LoadTestFile(set, path, m_loadingSettings);
+    kept->read(m_loadingSettings);
+    if (!kept->load.loaded || kept->tests.TestCount() != 1) {
+        // A file that did not load is read again by the next job.
+        forget(kept);
+        return kept->load;
+    }
+    const testdata::TdataProva& source = kept->tests.Test(0);
+    testdata::TdataProva& copy = set.AddTest(0);
+    copy.ChannelNames = source.ChannelNames;
+    copy.ChannelUnits = source.ChannelUnits;
+    copy.HeaderItems = source.HeaderItems;
+    copy.FileName = source.FileName;
+    copy.RowIndex = source.RowIndex;
+    copy.SortChannel = source.SortChannel;
+    source.CopyChannelsTo(copy);
+    return kept->load;
 }
 
 std::string RemoteJobsHost::projectsFolder() {
@@ -121,7 +210,8 @@ base::Result<std::optional<remote::ClientAllowList>> RemoteJobsHost::allowedClie
 // fills itself. A test that does not load is an error.
 base::Result<std::unique_ptr<application::Document>> RemoteJobsHost::build(const std::string& testPath,
                                                                            const std::string& projectPath) {
-    application::BuildResult built = m_app.buildDocument({testPath}, projectPath);
+    application::BuildResult built = m_app.buildDocument(
+        {testPath}, projectPath, [this](testdata::TDatabuffer& set, const std::string& path) { return loadKept(set, path); });
     if (!built.document || !built.outcome.testsNotLoaded.empty())
         return base::Error{"the test does not load", 0};
     if (!built.outcome.projectRead.ok())

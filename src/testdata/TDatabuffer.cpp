@@ -33,6 +33,12 @@ double numberOrThrow(std::string_view text) {
 
 } // namespace
 
+void TDatabuffer::TakeTestsFrom(TDatabuffer& other) {
+    for (std::unique_ptr<TdataProva>& test : other.m_tests)
+        m_tests.push_back(std::move(test));
+    other.m_tests.clear();
+}
+
 TdataProva& TDatabuffer::AddTest(int vectorCount) {
     auto test = std::make_unique<TdataProva>();
     test->AddChannels(vectorCount);

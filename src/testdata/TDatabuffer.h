@@ -40,6 +40,8 @@ public:
     const TdataProva& Test(int i) const;
     int TestCount() const { return static_cast<int>(m_tests.size()); }
     void ClearTests() { m_tests.clear(); }
+    // Moves every test of other to the end of this set, in order.
+    void TakeTestsFrom(TDatabuffer& other);
     std::string ValueText(int test, int channel, int row) const;
 
     // Extremes of channel c over all tests: 100 (max) and 0 (min) when c is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -321,5 +322,61 @@ TEST(JobRunnerWriters, StopWhileWritersAreBusyEndsWithoutTemporaryFiles) {
         ++files;
     }
     EXPECT_LE(files, 2);
+    fs::remove_all(folder);
+}
+
+namespace {
+
+// A host that reads every test ahead: the work records where it ran, and
+// the first one fails.
+class ReadAheadHost : public SplitPdfHost {
+public:
+    std::vector<std::pair<std::string, std::thread::id>> readsAhead;
+    bool failFirst = true;
+
+    std::function<void()> readAhead(const std::string& test) override {
+        return [this, test] {
+            std::lock_guard lock(mutex);
+            readsAhead.emplace_back(test, std::this_thread::get_id());
+            if (std::exchange(failFirst, false))
+                throw std::runtime_error("unreadable");
+        };
+    }
+};
+
+} // namespace
+
+TEST(JobRunnerWriters, TestsAreReadAheadByTheWritersAndAFailedReadStopsNothing) {
+    const fs::path folder = fs::temp_directory_path() / ("kvx-read-ahead-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ReadAheadHost host;
+    host.overlap = 1;
+    host.existing = {"/t/a.txt", "/t/b.txt", "/t/c.txt", "/p/pompa.CPF"};
+    JobRunner runner(host, {}, 256, 2);
+    std::thread thread([&runner] { runner.run(); });
+    ConnectionJobs first;
+    ConnectionJobs second;
+    runner.submit(PdfJob{"/t/a.txt", (folder / "a.pdf").string(), "/p/pompa.CPF"}, first);
+    runner.submit(KvxJob{"/t/b.txt", "/p/pompa.CPF", (folder / "b.KVX").string()}, second);
+    runner.submit(PdfJob{"/t/c.txt", (folder / "c.pdf").string(), "/p/pompa.CPF"}, second);
+    ASSERT_TRUE(runner.waitUntilIdle(std::chrono::seconds(20)));
+    EXPECT_TRUE(fs::exists(folder / "a.pdf"));
+    EXPECT_TRUE(fs::exists(folder / "b.KVX"));
+    EXPECT_TRUE(fs::exists(folder / "c.pdf"));
+    {
+        std::lock_guard lock(host.mutex);
+        ASSERT_EQ(host.readsAhead.size(), 3u);
+        std::vector<std::string> tests;
+        for (const auto& [test, where] : host.readsAhead) {
+            tests.push_back(test);
+            EXPECT_NE(where, thread.get_id());                 // not on the job thread
+            EXPECT_NE(where, std::this_thread::get_id());      // nor on the connection's
+        }
+        std::sort(tests.begin(), tests.end());  // two writers: either may record first
+        EXPECT_EQ(tests, (std::vector<std::string>{"/t/a.txt", "/t/b.txt", "/t/c.txt"}));
+    }
+    runner.stop();
+    thread.join();
     fs::remove_all(folder);
 }
