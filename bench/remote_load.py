@@ -4,8 +4,8 @@ time, and wait for each job's output before the next request. Every request
 has its own output path: a "PDF" names a fresh file in the output folder, a
 "KVX" goes through a fresh symbolic link to the test (its document is written
 beside the link; a link leaves the test file's times as they are). With
---fresh-tests every "PDF" names the test through a fresh link too, so that
-the server finds nothing it read before under that name. Checks every reply
+--fresh-tests every "PDF" names a fresh copy of the test, a file the server
+has not read before. Checks every reply
 and every output; prints one line
 
     rps=.. pdf_p50_ms=.. pdf_p99_ms=.. errors=.. rss_growth_mb=.. requests=..
@@ -17,6 +17,7 @@ and the first errors on standard error. Standard library only.
 """
 import argparse
 import os
+import shutil
 import socket
 import statistics
 import sys
@@ -128,7 +129,7 @@ def client(index, args, expected_cfg, stats, stop_at):
                 test = args.test
                 if args.fresh_tests:
                     test = os.path.join(work, tag + "-pdf.txt")
-                    os.symlink(args.test, test)
+                    shutil.copyfile(args.test, test)
                 with stats.lock:
                     stats.outputs.add(output)
                     stats.outputs.add(test)
@@ -202,7 +203,7 @@ def main():
     parser.add_argument("--keep", type=int, default=12, help="PDFs kept for a page-count check")
     parser.add_argument("--label", default="load")
     parser.add_argument("--fresh-tests", action="store_true",
-                        help="every PDF names the test through a fresh link")
+                        help="every PDF names a fresh copy of the test")
     args = parser.parse_args()
     args.duration = min(args.duration, 3600)
     args.clients = max(1, min(args.clients, 64))

@@ -14,10 +14,10 @@
 # seconds (default 60, 0 skips it) through examples/pompa-due-pagine.CPF,
 # whose report page lists every row (247 sheets for 10,000 rows), and a line
 # "FRESH-TESTS ..." the main load for FRESH_DURATION seconds (default 60, 0
-# skips it) with every "PDF" naming the test through a fresh link, so that
-# the server reads the file for each of them (in the main load the "PDF"
-# requests all name one test file, which the server reads once and keeps
-# while the file is unchanged).
+# skips it) with every "PDF" naming a fresh copy of the test, so that the
+# server reads a file for each of them (in the main load every request names
+# one test file, directly or through a link, which the server reads once and
+# keeps while the file is unchanged).
 # DURATION, CLIENTS, ROWS, PROJECT, FULL_DURATION, FRESH_DURATION,
 # PDF_WRITERS (serve --pdf-writers) and BUILD_DIR (default build) may be set;
 # BALANCED=0 skips the haproxy phase.

@@ -43,20 +43,24 @@ std::shared_ptr<RemoteJobsHost::KeptTest> RemoteJobsHost::keptTest(const std::st
     *made = false;
     const std::optional<FileIdentity> identity = identityOf(path);
     std::lock_guard lock(m_keptMutex);
-    const auto found = std::find_if(m_kept.begin(), m_kept.end(),
-                                    [&](const std::shared_ptr<KeptTest>& kept) { return kept->path == path; });
-    std::shared_ptr<KeptTest> test;
-    if (found != m_kept.end()) {
-        test = std::move(*found);
-        m_kept.erase(found);
-        if (identity && test->identity == *identity) {
-            m_kept.push_back(test);
-            return test;
-        }
-    }
-    if (!identity || identity->size > kMaxKeptFileBytes)
+    // What was read of this path before the file changed goes at once.
+    std::erase_if(m_kept, [&](const std::shared_ptr<KeptTest>& kept) {
+        return kept->path == path && (!identity || !(kept->identity == *identity));
+    });
+    if (!identity)
         return nullptr;
-    test = std::make_shared<KeptTest>();
+    // The same file under any name (a link) is the same test.
+    const auto found = std::find_if(m_kept.begin(), m_kept.end(),
+                                    [&](const std::shared_ptr<KeptTest>& kept) { return kept->identity == *identity; });
+    if (found != m_kept.end()) {
+        std::shared_ptr<KeptTest> test = std::move(*found);
+        m_kept.erase(found);
+        m_kept.push_back(test);
+        return test;
+    }
+    if (identity->size > kMaxKeptFileBytes)
+        return nullptr;
+    auto test = std::make_shared<KeptTest>();
     test->path = path;
     test->identity = *identity;
     m_kept.push_back(test);
@@ -95,16 +99,17 @@ testdata::TestFileLoad RemoteJobsHost::loadKept(testdata::TDatabuffer& set, cons
         return testdata::LoadTestFile(set, path, m_loadingSettings);
     kept->read(m_loadingSettings);
     if (!kept->load.loaded || kept->tests.TestCount() != 1) {
-        // A file that did not load is read again by the next job.
+        // Read under another name that is gone, or not loadable: the job
+        // reads its own path, and the next job reads the file again.
         forget(kept);
-        return kept->load;
+        return testdata::LoadTestFile(set, path, m_loadingSettings);
     }
     const testdata::TdataProva& source = kept->tests.Test(0);
     testdata::TdataProva& copy = set.AddTest(0);
     copy.ChannelNames = source.ChannelNames;
     copy.ChannelUnits = source.ChannelUnits;
     copy.HeaderItems = source.HeaderItems;
-    copy.FileName = source.FileName;
+    copy.FileName = path.substr(0, 255);  // the name this job gave, as the loader keeps it
     copy.RowIndex = source.RowIndex;
     copy.SortChannel = source.SortChannel;
     source.CopyChannelsTo(copy);

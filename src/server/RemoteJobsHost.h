@@ -39,7 +39,8 @@ public:
     // test read it once): files of up to kMaxKeptFileBytes, at most
     // kMaxKeptTests of them and kMaxKeptBytes in all, the least recently
     // used going first. A file counts as unchanged while its place (device
-    // and inode), size, modification and change times stay the same. Tests
+    // and inode), size, modification and change times stay the same; under
+    // another name (a link) it is the same test, named as the job names it. Tests
     // are read with the loading settings the host was made with (a program
     // whose settings change while it serves reads nothing ahead: the
     // desktop program's server does not ask).

@@ -44,7 +44,7 @@ protected:
             file << i << "\t" << values[i] << "\n";
     }
     // The pressure texts of the document built for the test, through "KVX".
-    std::vector<std::string> pressuresBuilt(const std::string& test) {
+    std::vector<std::string> pressuresBuilt(const std::string& test, std::string* fileName = nullptr) {
         const std::string document = pathOf("built-" + std::to_string(++m_builds) + ".KVX");
         const base::Result<void> built = m_host->buildDocument(test, "", document);
         EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.error().message);
@@ -53,6 +53,8 @@ protected:
         if (!read.document || read.document->DocTestSet.TestCount() != 1)
             return values;
         const testdata::TdataProva& loaded = read.document->DocTestSet.Test(0);
+        if (fileName)
+            *fileName = loaded.FileName;
         for (int row = 0; row < loaded.Channel(1).Count(); ++row)
             values.push_back(loaded.ValueText(1, row));
         return values;
@@ -98,6 +100,21 @@ TEST_F(RemoteJobsHostTest, TestsReadAheadAndKeptFollowEveryChangeOfTheirFile) {
         }
         EXPECT_EQ(pressuresBuilt(test), c.values);
     }
+
+    // Through a link the same file is the same test, named as the job names
+    // it; read ahead under a link that is gone by the time of the job, it is
+    // read again under the job's name.
+    const std::string link = pathOf("link.txt");
+    fs::create_symlink(test, link);
+    EXPECT_FALSE(m_host->readAhead(link));
+    std::string fileName;
+    EXPECT_EQ(pressuresBuilt(link, &fileName), cases[2].values);
+    EXPECT_EQ(fileName, link);
+    writeTest(test, {"6", "7"});
+    std::function<void()> viaLink = m_host->readAhead(link);
+    ASSERT_TRUE(viaLink);
+    fs::remove(link);
+    EXPECT_EQ(pressuresBuilt(test), (std::vector<std::string>{"6", "7"}));
 
     // A read-ahead whose job already took the test, or that no job takes, harms nothing.
     writeTest(test, {"5"});
