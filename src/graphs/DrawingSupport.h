@@ -31,7 +31,8 @@ std::int32_t printerDotsOn(const pageframework::Canvas& canvas, std::int32_t num
 std::int32_t millimetresToDotsAt(double millimetres, std::int32_t dpi);
 
 // The numbers of channels (Tdatavector::NumberOrZero), each channel once while a
-// graph draws itself: every Y axis's curves go against the same X channel.
+// graph draws itself: every Y axis's curves go against the same X channel, and
+// a curve's lines and markers read the same channels.
 class ChannelNumbers {
 public:
     const std::vector<double>& numbers(const testdata::Tdatavector& vector);

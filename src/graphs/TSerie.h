@@ -41,9 +41,9 @@ public:
     // two axes' limits. The axes must have been drawn (laid out) first.
     // Consecutive points of a solid polyline that fall in one device column
     // keep only the first, last, lowest and highest; markers of one look at
-    // one device position are drawn once. The X channels' numbers come from
-    // `xNumbers` when given, which the graph shares between its series.
-    void Draw(pageframework::Canvas& canvas, ChannelNumbers* xNumbers = nullptr);
+    // one device position are drawn once. The channels' numbers come from
+    // `numbers` when given, which the graph shares between its series.
+    void Draw(pageframework::Canvas& canvas, ChannelNumbers* numbers = nullptr);
 
     const pageframework::ClassDescription& classDescription() const override { return description(); }
     static const pageframework::ClassDescription& description();

@@ -80,9 +80,9 @@ private:
 
 class SeriesPainter {
 public:
-    SeriesPainter(TSerie& series, Canvas& canvas, ChannelNumbers& xNumbers)
+    SeriesPainter(TSerie& series, Canvas& canvas, ChannelNumbers& numbers)
         : m_series(series), m_canvas(canvas), m_x(*series.XAxis), m_y(*series.YAxis),
-          m_typing(CurrentTypingTable()), m_xNumbers(xNumbers) {}
+          m_typing(CurrentTypingTable()), m_numbers(numbers) {}
 
     void draw();
 
@@ -107,7 +107,7 @@ private:
     const TAsse& m_x;
     const TAsse& m_y;
     TypingTable m_typing;
-    ChannelNumbers& m_xNumbers;
+    ChannelNumbers& m_numbers;
     pageframework::Pen m_axisPen;
     DataLimits m_limits;
     int m_tests = 0;
@@ -192,13 +192,14 @@ std::optional<Curve> SeriesPainter::curve(int test, int k) {
     const std::vector<int>& rows = m_rows[static_cast<std::size_t>(test)];
     result.x.reserve(rows.size());
     result.y.reserve(rows.size());
-    const std::vector<double>& xs = m_xNumbers.numbers(*xVector);
-    const int yCount = yVector->Count();
+    // Lines and markers take the same curve: each channel is read once.
+    const std::vector<double>& xs = m_numbers.numbers(*xVector);
+    const std::vector<double>& ys = m_numbers.numbers(*yVector);
     for (const int r : rows) {
-        if (r >= yCount)
+        if (static_cast<std::size_t>(r) >= ys.size())
             break;
         result.x.push_back(xs[static_cast<std::size_t>(r)]);
-        result.y.push_back(yVector->NumberOrZero(r));
+        result.y.push_back(ys[static_cast<std::size_t>(r)]);
     }
     return result;
 }
@@ -459,11 +460,11 @@ void SeriesPainter::drawGrid() {
 
 } // namespace
 
-void TSerie::Draw(Canvas& canvas, ChannelNumbers* xNumbers) {
+void TSerie::Draw(Canvas& canvas, ChannelNumbers* numbers) {
     if (!XAxis || !YAxis)
         return;
     ChannelNumbers own;
-    SeriesPainter(*this, canvas, xNumbers ? *xNumbers : own).draw();
+    SeriesPainter(*this, canvas, numbers ? *numbers : own).draw();
 }
 
 } // namespace kvx::graphs

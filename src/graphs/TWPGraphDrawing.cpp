@@ -271,10 +271,10 @@ void TWPGraph::DrawContent(Canvas& canvas) {
     XAxis.Draw(canvas, Data);
     for (TAsse* axis : YAxes())
         axis->Draw(canvas, Data);
-    ChannelNumbers xNumbers;
+    ChannelNumbers numbers;
     for (const auto& series : Series)
         if (series->Data)
-            series->Draw(canvas, &xNumbers);
+            series->Draw(canvas, &numbers);
     Legend.Draw(canvas);
 }
 
