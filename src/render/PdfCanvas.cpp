@@ -1,5 +1,6 @@
 #include "render/PdfCanvas.h"
 
+#include "render/CanvasRules.h"
 #include "render/ColumnReduction.h"
 #include "render/DashedLine.h"
 #include "render/SystemColours.h"
@@ -125,10 +126,7 @@ double PdfCanvas::penWidthDots(const Pen& pen) const {
 
 std::vector<double> PdfCanvas::dashPatternDots(const Pen& pen) const {
     std::vector<double> pattern;
-    if (pen.cosmetic || pen.widthDots <= 1) {
-        for (const double length : classicDashPattern(pen.style))
-            pattern.push_back(length * m_dpiY / 96.0);
-    }
+    dashPatternDotsOf(pen, m_dpiY, pattern);
     return pattern;
 }
 
@@ -311,23 +309,6 @@ void PdfCanvas::ellipsePath(double left, double top, double width, double height
     out += "c\n";
 }
 
-namespace {
-
-// The outline's rectangle: through the outer dots; an inside-frame pen
-// keeps its whole width within the shape.
-struct OutlineBox {
-    double left, top, width, height;
-};
-
-OutlineBox outlineBox(const DotRect& r, const Pen& pen) {
-    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
-    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
-    return {r.left + inset, r.top + inset, std::max(0.0, spanOf(r.left, r.right) - 1 - 2 * inset),
-            std::max(0.0, spanOf(r.top, r.bottom) - 1 - 2 * inset)};
-}
-
-} // namespace
-
 void PdfCanvas::shape(const DotRect& rect, bool round) {
     const DotRect r = normalised(rect);
     const bool hasArea = r.right != r.left && r.bottom != r.top;
@@ -471,23 +452,10 @@ void PdfCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
     const std::shared_ptr<const PdfFace> face = pdfFaceFor(font);
     const double em = pageframework::emHeightDots(font, m_dpiY);
 
-    // The reference point moves along the rotated baseline for the
-    // horizontal flags and across it for the vertical ones.
-    const std::uint32_t horizontal = textAlign & 6;
-    const std::uint32_t vertical = textAlign & 24;
     const std::int32_t width = textWidth(text);
-    double dx = 0;
-    if (horizontal == pageframework::kAlignCenter)
-        dx = -width / 2.0;
-    else if (horizontal == pageframework::kAlignRight)
-        dx = -width;
-    double baseline = 0;
-    if (vertical == pageframework::kAlignBaseline)
-        baseline = 0;
-    else if (vertical == pageframework::kAlignBottom)
-        baseline = -(textHeight(text) - m_metrics.ascent(font, m_dpiY));
-    else
-        baseline = m_metrics.ascent(font, m_dpiY);
+    const TextPlacement placement = placeText(textAlign, width, textHeight(text), m_metrics.ascent(font, m_dpiY));
+    const double dx = placement.alongBaseline;
+    const double baseline = placement.baselineBelow;
 
     const double angle = font.angleTenths / 10.0 * std::numbers::pi / 180.0;
     const double c = std::cos(angle);
@@ -604,17 +572,7 @@ void PdfCanvas::setClipRect(const DotRect* rect) {
         m_visible = m_baseClip ? *m_baseClip : m_deviceArea;
         return;
     }
-    DotRect clip = *rect;
-    if (m_baseClip) {
-        clip.left = std::max(clip.left, m_baseClip->left);
-        clip.top = std::max(clip.top, m_baseClip->top);
-        clip.right = std::min(clip.right, m_baseClip->right);
-        clip.bottom = std::min(clip.bottom, m_baseClip->bottom);
-        if (clip.right < clip.left)
-            clip.right = clip.left;
-        if (clip.bottom < clip.top)
-            clip.bottom = clip.top;
-    }
+    const DotRect clip = clipWithin(*rect, m_baseClip);
     openClip(clip);
     m_clipOpen = true;
     m_visible = clip;

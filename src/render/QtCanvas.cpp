@@ -1,6 +1,7 @@
 #include "render/QtCanvas.h"
 
 #include "base/TextEncoding.h"
+#include "render/CanvasRules.h"
 #include "render/ColumnReduction.h"
 #include "render/DashedLine.h"
 #include "render/SystemColours.h"
@@ -129,11 +130,7 @@ QPen QtCanvas::qtPen(const Pen& pen) const {
 }
 
 std::span<const double> QtCanvas::dashPatternDots(const Pen& pen) {
-    m_patternDots.clear();
-    if (pen.cosmetic || pen.widthDots <= 1) {
-        for (const double length : classicDashPattern(pen.style))
-            m_patternDots.push_back(length * m_dpiY / 96.0);
-    }
+    dashPatternDotsOf(pen, m_dpiY, m_patternDots);
     return m_patternDots;
 }
 
@@ -382,12 +379,8 @@ std::span<const DotPoint> QtCanvas::markCorners(std::size_t index) const {
 }
 
 QRectF QtCanvas::outlineRect(const DotRect& rect, const Pen& pen) {
-    // The outline runs through the outer dots; an inside-frame pen keeps its
-    // whole width within the shape.
-    const double widthDots = pen.cosmetic || pen.widthDots <= 1 ? 1.0 : pen.widthDots;
-    const double inset = pen.style == PenStyle::InsideFrame ? (widthDots - 1) / 2 : 0;
-    return QRectF(rect.left + inset, rect.top + inset, std::max(0.0, spanOf(rect.left, rect.right) - 1 - 2 * inset),
-                  std::max(0.0, spanOf(rect.top, rect.bottom) - 1 - 2 * inset));
+    const OutlineBox box = outlineBox(rect, pen);
+    return QRectF(box.left, box.top, box.width, box.height);
 }
 
 void QtCanvas::flush() {
@@ -493,21 +486,10 @@ void QtCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
 
     // The reference point moves along the rotated baseline for the
     // horizontal flags and across it for the vertical ones.
-    const std::uint32_t horizontal = textAlign & 6;
-    const std::uint32_t vertical = textAlign & 24;
-    const std::int32_t width = textWidth(text);
-    double dx = 0;
-    if (horizontal == pageframework::kAlignCenter)
-        dx = -width / 2.0;
-    else if (horizontal == pageframework::kAlignRight)
-        dx = -width;
-    double baseline = 0;
-    if (vertical == pageframework::kAlignBaseline)
-        baseline = 0;
-    else if (vertical == pageframework::kAlignBottom)
-        baseline = -(textHeight(text) - m_metrics.ascent(font, m_dpiY));
-    else
-        baseline = m_metrics.ascent(font, m_dpiY);
+    const TextPlacement placement =
+        placeText(textAlign, textWidth(text), textHeight(text), m_metrics.ascent(font, m_dpiY));
+    const double dx = placement.alongBaseline;
+    const double baseline = placement.baselineBelow;
 
     QTransform transform = m_transform;
     transform.translate(x, y);
@@ -559,17 +541,7 @@ void QtCanvas::setClipRect(const DotRect* rect) {
         }
         return;
     }
-    DotRect clip = *rect;
-    if (m_baseClip) {
-        clip.left = std::max(clip.left, m_baseClip->left);
-        clip.top = std::max(clip.top, m_baseClip->top);
-        clip.right = std::min(clip.right, m_baseClip->right);
-        clip.bottom = std::min(clip.bottom, m_baseClip->bottom);
-        if (clip.right < clip.left)
-            clip.right = clip.left;
-        if (clip.bottom < clip.top)
-            clip.bottom = clip.top;
-    }
+    const DotRect clip = clipWithin(*rect, m_baseClip);
     m_painter.setClipRect(qtRect(clip), Qt::ReplaceClip);
     m_visible = clip;
 }
