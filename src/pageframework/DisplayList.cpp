@@ -98,10 +98,15 @@ std::string pointsText(const std::vector<DotPoint>& points) {
 } // namespace
 
 void DisplayList::replay(Canvas& canvas, const DotRect& target) const {
-    replayAt(canvas, target, nullptr, 0);
+    replayAt(canvas, target, nullptr, 0, nullptr);
 }
 
-bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth) const {
+void DisplayList::replay(Canvas& canvas, const DotRect& target, const ReplayOmissions& omitted) const {
+    replayAt(canvas, target, nullptr, 0, omitted.empty() ? nullptr : &omitted);
+}
+
+bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth,
+                           const ReplayOmissions* omitted) const {
     if (m_widthDots <= 0 || m_heightDots <= 0 || depth > kMaxNesting)
         return false;
     bool clipChanged = false;
@@ -109,6 +114,21 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
     // The clip in force while this list draws: the outer one, narrowed by the list's own.
     DotRect currentClip{};
     const DotRect* clip = outerClip;
+    // The command being drawn, and the first entry of omitted's nested
+    // lists not behind it.
+    std::size_t index = 0;
+    std::size_t nextNested = 0;
+    const auto nestedOmissions = [&]() -> const ReplayOmissions* {
+        if (!omitted)
+            return nullptr;
+        const std::vector<std::size_t>& at = omitted->nestedCommands;
+        while (nextNested < at.size() && nextNested < omitted->nested.size() && at[nextNested] < index)
+            ++nextNested;
+        if (nextNested < at.size() && nextNested < omitted->nested.size() && at[nextNested] == index &&
+            !omitted->nested[nextNested].empty())
+            return &omitted->nested[nextNested];
+        return nullptr;
+    };
     // One handler per command type, so a new command that replay forgets does not compile.
     const base::Overloaded play{
         [&](const DrawPolyline& c) {
@@ -152,7 +172,7 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
                 canvas.stretchDraw(stretch.rect(c.target), *c.bitmap);
         },
         [&](const DrawList& c) {
-            if (c.list && c.list->replayAt(canvas, stretch.rect(c.target), clip, depth + 1))
+            if (c.list && c.list->replayAt(canvas, stretch.rect(c.target), clip, depth + 1, nestedOmissions()))
                 canvas.setClipRect(clip);
         },
         [&](const ClipRect& c) {
@@ -168,8 +188,12 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
             clipChanged = true;
         },
     };
-    for (const Command& command : m_commands)
-        std::visit(play, command);
+    const std::size_t omittedCount = omitted ? std::min(omitted->omitted.size(), m_commands.size()) : 0;
+    for (; index < m_commands.size(); ++index) {
+        if (index < omittedCount && omitted->omitted[index])
+            continue;
+        std::visit(play, m_commands[index]);
+    }
     return clipChanged;
 }
 

@@ -3,6 +3,7 @@
 #include "graphs/DrawMarker.h"
 #include "render/ScreenPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -106,12 +107,14 @@ TEST_F(ScreenPicture, ReducedReplayKeepsEveryCurvePixelWithinOnePixelAtEachZoom)
         SCOPED_TRACE(zoom);
         const QSize size(static_cast<int>(std::lround(printer.physicalWidthDots() * zoom * 96.0 / (600 * 100))),
                          static_cast<int>(std::lround(printer.physicalHeightDots() * zoom * 96.0 / (600 * 100))));
-        const auto reduced = screenContent(reduction, printer, size);
-        const std::size_t kept = std::get<pageframework::DrawList>(reduced->commands()[0]).list->commands().size();
+        const pageframework::ReplayOmissions omitted = screenOmissions(reduction, printer, size);
+        ASSERT_EQ(omitted.nested.size(), 1u);
+        const std::vector<char>& partOmitted = omitted.nested[0].omitted;
+        const auto kept = recorded - static_cast<std::size_t>(std::count(partOmitted.begin(), partOmitted.end(), 1));
         EXPECT_LT(kept * 100, recorded * c.keptPercent);
 
         const QImage full = paintScreenPicture(*page, nullptr, printer, size);
-        const QImage fast = paintScreenPicture(*reduced, nullptr, printer, size);
+        const QImage fast = paintScreenPicture(*page, nullptr, printer, size, &omitted);
         ASSERT_EQ(full.size(), fast.size());
         int inked = 0;
         int differing = 0;
@@ -155,8 +158,9 @@ TEST_F(ScreenPicture, AListWithoutRepeatedShapesIsReplayedAsRecorded) {
     canvas.textOut(400, 3000, "Portata [l/min]");
     const DeviceReduction reduction(page);
     const QSize size(842, 595);
-    EXPECT_EQ(screenContent(reduction, printer, size), page);
-    EXPECT_EQ(paintScreenPicture(*screenContent(reduction, printer, size), nullptr, printer, size),
+    const pageframework::ReplayOmissions omitted = screenOmissions(reduction, printer, size);
+    EXPECT_TRUE(omitted.empty());
+    EXPECT_EQ(paintScreenPicture(*page, nullptr, printer, size, &omitted),
               paintScreenPicture(*page, nullptr, printer, size));
 }
 
