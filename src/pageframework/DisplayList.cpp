@@ -11,6 +11,18 @@ namespace kvx::pageframework {
 namespace {
 
 constexpr int kMaxNesting = 8;
+// How many commands a replay that leaves some out asks memory for ahead.
+constexpr int kCommandsAhead = 16;
+
+// Asks for the memory at address before it is read (a hint; does nothing
+// where the compiler offers no way).
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // Maps the list's dots onto the target rectangle, rounding to the nearest dot.
 class Stretch {
@@ -188,10 +200,42 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
             clipChanged = true;
         },
     };
-    const std::size_t omittedCount = omitted ? std::min(omitted->omitted.size(), m_commands.size()) : 0;
-    for (; index < m_commands.size(); ++index) {
-        if (index < omittedCount && omitted->omitted[index])
+    const std::size_t count = m_commands.size();
+    if (!omitted) {
+        for (; index < count; ++index)
+            std::visit(play, m_commands[index]);
+        return clipChanged;
+    }
+    // The commands drawn may lie far apart in a long list, each in memory
+    // not read lately: the next few are asked for ahead of their turn, and
+    // the points of those nearer, once their command has come.
+    const char* const flags = omitted->omitted.data();
+    const std::size_t flagCount = std::min(omitted->omitted.size(), count);
+    const auto drawn = [&](std::size_t i) { return i >= flagCount || !flags[i]; };
+    // The commands drawn before these were asked for.
+    std::size_t commandsAsked = 0;
+    std::size_t pointsAsked = 0;
+    const auto askAhead = [&](int commands, std::size_t& next, bool points) {
+        for (; commands > 0 && next < count; ++next) {
+            if (!drawn(next))
+                continue;
+            --commands;
+            const Command& command = m_commands[next];
+            if (!points)
+                prefetch(&command);
+            else if (const auto* c = std::get_if<DrawPolygon>(&command))
+                prefetch(c->points.data());
+            else if (const auto* c = std::get_if<DrawPolyline>(&command))
+                prefetch(c->points.data());
+        }
+    };
+    askAhead(2 * kCommandsAhead, commandsAsked, false);
+    askAhead(kCommandsAhead, pointsAsked, true);
+    for (; index < count; ++index) {
+        if (!drawn(index))
             continue;
+        askAhead(1, commandsAsked, false);
+        askAhead(1, pointsAsked, true);
         std::visit(play, m_commands[index]);
     }
     return clipChanged;
