@@ -27,9 +27,10 @@ constexpr double kCellsPerPixel = 2;
 // numbered from kCellOffset on.
 constexpr double kCellLimit = 1 << 23;
 constexpr std::uint64_t kCellOffset = 1 << 23;
-// Entry::form of a command that is no shape, and of a nested list.
+// The form of a command that is no shape; Run::form of a run of shapes of
+// several forms.
 constexpr std::int32_t kNoShape = -1;
-constexpr std::int32_t kNested = -2;
+constexpr std::int32_t kMixedForms = -2;
 
 // The form of a small shape without its place: the command type and its
 // points relative to the first (a rectangle or an ellipse: its size).
@@ -195,10 +196,16 @@ public:
     }
     // Whether no shape of the run and form began in the cell before.
     bool insert(std::uint64_t cellX, std::uint64_t cellY, std::int32_t form) {
+        if (form != m_gridForm)
+            return m_table.insert(cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(form));
+        return insertOfRunForm(cellX, cellY);
+    }
+    // The same for a shape of the form the run started with.
+    bool insertOfRunForm(std::uint64_t cellX, std::uint64_t cellY) {
         const std::uint64_t column = cellX - m_left;
         const std::uint64_t row = cellY - m_top;
-        if (form != m_gridForm || column >= m_width || row >= m_height)
-            return m_table.insert(cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(form));
+        if (column >= m_width || row >= m_height)
+            return m_table.insert(cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(m_gridForm));
         const std::uint64_t bit = row * m_width + column;
         std::uint64_t& word = m_bits[static_cast<std::size_t>(bit / 64)];
         const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
@@ -256,15 +263,18 @@ DeviceMapping nestedMapping(const DeviceMapping& device, const DotRect& target, 
 
 struct DeviceReduction::Node {
     std::shared_ptr<const DisplayList> list;
-    // Per command: the first point of a small shape with its form and run;
-    // a nested list's node number in run; form kNoShape for the rest.
-    struct Entry {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
+    // Per command: the first point of a small shape and its form; form
+    // kNoShape for the rest.
+    std::vector<DotPoint> places;
+    std::vector<std::int32_t> forms;
+    // Runs of consecutive shapes, commands [begin, end): one form, or
+    // kMixedForms.
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
         std::int32_t form = kNoShape;
-        std::uint32_t run = 0;
     };
-    std::vector<Entry> entries;
+    std::vector<Run> runs;
     // Per form: the size of its bounds in the list's dots.
     std::vector<DotPoint> formSizes;
     std::vector<std::unique_ptr<Node>> nested;
@@ -274,6 +284,12 @@ struct DeviceReduction::Node {
     static std::unique_ptr<Node> make(std::shared_ptr<const DisplayList> list, int depth);
     // What the list leaves out on the device, into omissions (empty).
     void reduce(const DeviceMapping& device, RunCells& cells, ReplayOmissions& omissions) const;
+    // Marks in dropped the shapes of commands [begin, end), small shapes of
+    // one run, that a later one of their form and cell hides; oneForm when
+    // they all have the form of the last.
+    template <bool oneForm>
+    bool dropRepeated(std::size_t begin, std::size_t end, const DeviceMapping& device, RunCells& cells,
+                      std::vector<char>& dropped) const;
 };
 
 std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_ptr<const DisplayList> list,
@@ -283,23 +299,20 @@ std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_p
     if (!node->list || depth > kMaxNesting || node->list->widthDots() <= 0 || node->list->heightDots() <= 0)
         return node;
     const std::vector<Command>& commands = node->list->commands();
-    node->entries.resize(commands.size());
+    node->places.resize(commands.size());
+    node->forms.assign(commands.size(), kNoShape);
     std::unordered_map<Form, std::int32_t, FormHash> forms;
     std::int32_t lastForm = kNoShape;
     Form lastShapeForm;
     // A run: consecutive shapes of one pen, and of one brush where they fill.
-    std::uint32_t run = 0;
     bool inRun = false;
     Pen runPen;
     const Brush* runBrush = nullptr;
     Shape shape;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        Entry& entry = node->entries[i];
         if (!shapeOf(commands[i], shape) || !oneColour(*shape.pen, shape.brush)) {
             inRun = false;
             if (const auto* c = std::get_if<DrawList>(&commands[i]); c && c->list) {
-                entry.form = kNested;
-                entry.run = static_cast<std::uint32_t>(node->nested.size());
                 node->nested.push_back(make(c->list, depth + 1));
                 node->nestedCommands.push_back(i);
             }
@@ -322,80 +335,110 @@ std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_p
             lastShapeForm = shape.form;
         }
         if (!inRun || !(*shape.pen == runPen) || (shape.brush && runBrush && !(*shape.brush == *runBrush))) {
-            ++run;
+            node->runs.push_back({i, i, form});
             inRun = true;
             runPen = *shape.pen;
             runBrush = nullptr;
         }
         if (shape.brush && !runBrush)
             runBrush = shape.brush;
-        entry = {shape.reference.x, shape.reference.y, form, run};
+        Run& run = node->runs.back();
+        run.end = i + 1;
+        if (run.form != form)
+            run.form = kMixedForms;
+        node->places[i] = shape.reference;
+        node->forms[i] = form;
+    }
+    if (node->runs.empty()) {
+        node->places = {};
+        node->forms = {};
     }
     return node;
 }
 
-void DeviceReduction::Node::reduce(const DeviceMapping& device, RunCells& cells,
-                                   ReplayOmissions& omissions) const {
-    if (entries.empty())
-        return;
-    std::vector<char> small(formSizes.size());
-    for (std::size_t f = 0; f < formSizes.size(); ++f)
-        small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
-                   std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
-    // The list's own area in cells, where most shapes begin.
-    std::uint64_t areaLeft = 0;
-    std::uint64_t areaTop = 0;
-    std::uint64_t areaRight = 0;
-    std::uint64_t areaBottom = 0;
-    const double x0 = device.offsetX;
-    const double x1 = list->widthDots() * device.scaleX + device.offsetX;
-    const double y0 = device.offsetY;
-    const double y1 = list->heightDots() * device.scaleY + device.offsetY;
-    if (cellOf(std::min(x0, x1), areaLeft) && cellOf(std::max(x0, x1), areaRight) &&
-        cellOf(std::min(y0, y1), areaTop) && cellOf(std::max(y0, y1), areaBottom))
-        cells.cover(areaLeft, areaTop, areaRight + 1, areaBottom + 1);
-    else
-        cells.cover(0, 0, 0, 0);
-    // Backwards through the list, so that of the shapes of a run and form
-    // beginning in one pixel the last is kept: the one the full replay
-    // leaves on top.
-    std::vector<char> dropped(entries.size(), 0);
+template <bool oneForm>
+bool DeviceReduction::Node::dropRepeated(std::size_t begin, std::size_t end, const DeviceMapping& device,
+                                         RunCells& cells, std::vector<char>& dropped) const {
+    // Backwards, so that of the shapes of a form beginning in one cell the
+    // last is kept: the one the full replay leaves on top.
+    cells.startRun(forms[end - 1]);
     bool anyDropped = false;
-    constexpr std::uint32_t kNoRun = 0;  // runs are numbered from 1
-    std::uint32_t run = kNoRun;
+    // Of several forms, neighbours along a curve mostly share their cell
+    // and form: that needs no look in the table. One form needs only the
+    // bit of the cell, just looked at.
     std::uint64_t lastX = 0;
     std::uint64_t lastY = 0;
     std::int32_t lastForm = kNoShape;
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        const Entry& entry = entries[i];
-        if (entry.form < 0 || !small[static_cast<std::size_t>(entry.form)]) {
-            run = kNoRun;
-            continue;
-        }
-        if (entry.run != run) {
-            cells.startRun(entry.form);
-            run = entry.run;
-            lastForm = kNoShape;
-        }
+    for (std::size_t i = end; i-- > begin;) {
         std::uint64_t cellX = 0;
         std::uint64_t cellY = 0;
-        if (!cellOf(entry.x * device.scaleX + device.offsetX, cellX) ||
-            !cellOf(entry.y * device.scaleY + device.offsetY, cellY))
+        if (!cellOf(places[i].x * device.scaleX + device.offsetX, cellX) ||
+            !cellOf(places[i].y * device.scaleY + device.offsetY, cellY))
             continue;
-        // Neighbours along a curve mostly share their cell: that needs no
-        // look in the cells.
-        const bool repeated = cellX == lastX && cellY == lastY && entry.form == lastForm;
-        lastX = cellX;
-        lastY = cellY;
-        lastForm = entry.form;
-        if (repeated || !cells.insert(cellX, cellY, entry.form)) {
+        bool fresh = false;
+        if constexpr (oneForm) {
+            fresh = cells.insertOfRunForm(cellX, cellY);
+        } else {
+            const std::int32_t form = forms[i];
+            const bool repeated = cellX == lastX && cellY == lastY && form == lastForm;
+            lastX = cellX;
+            lastY = cellY;
+            lastForm = form;
+            fresh = !repeated && cells.insert(cellX, cellY, form);
+        }
+        if (!fresh) {
             dropped[i] = 1;
             anyDropped = true;
         }
     }
-    cells.clear();
-    if (anyDropped)
-        omissions.omitted = std::move(dropped);
+    return anyDropped;
+}
+
+void DeviceReduction::Node::reduce(const DeviceMapping& device, RunCells& cells,
+                                   ReplayOmissions& omissions) const {
+    if (!runs.empty()) {
+        std::vector<char> small(formSizes.size());
+        for (std::size_t f = 0; f < formSizes.size(); ++f)
+            small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
+                       std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
+        // The list's own area in cells, where most shapes begin.
+        std::uint64_t areaLeft = 0;
+        std::uint64_t areaTop = 0;
+        std::uint64_t areaRight = 0;
+        std::uint64_t areaBottom = 0;
+        const double x0 = device.offsetX;
+        const double x1 = list->widthDots() * device.scaleX + device.offsetX;
+        const double y0 = device.offsetY;
+        const double y1 = list->heightDots() * device.scaleY + device.offsetY;
+        if (cellOf(std::min(x0, x1), areaLeft) && cellOf(std::max(x0, x1), areaRight) &&
+            cellOf(std::min(y0, y1), areaTop) && cellOf(std::max(y0, y1), areaBottom))
+            cells.cover(areaLeft, areaTop, areaRight + 1, areaBottom + 1);
+        else
+            cells.cover(0, 0, 0, 0);
+        std::vector<char> dropped(forms.size(), 0);
+        bool anyDropped = false;
+        for (const Run& run : runs) {
+            if (run.form >= 0) {
+                if (small[static_cast<std::size_t>(run.form)])
+                    anyDropped = dropRepeated<true>(run.begin, run.end, device, cells, dropped) || anyDropped;
+                continue;
+            }
+            // A shape too large at this scale ends the run: the shapes
+            // before it start afresh.
+            std::size_t begin = run.begin;
+            while (begin < run.end) {
+                std::size_t end = begin;
+                while (end < run.end && small[static_cast<std::size_t>(forms[end])])
+                    ++end;
+                if (end > begin)
+                    anyDropped = dropRepeated<false>(begin, end, device, cells, dropped) || anyDropped;
+                begin = end + 1;
+            }
+        }
+        cells.clear();
+        if (anyDropped)
+            omissions.omitted = std::move(dropped);
+    }
     for (std::size_t k = 0; k < nested.size(); ++k) {
         const std::size_t at = nestedCommands[k];
         ReplayOmissions inner;
@@ -416,7 +459,7 @@ const std::shared_ptr<const DisplayList>& DeviceReduction::list() const { return
 
 ReplayOmissions DeviceReduction::omissions(const DotRect& target, const DeviceMapping& device) const {
     ReplayOmissions omissions;
-    if (m_root->entries.empty())
+    if (m_root->runs.empty() && m_root->nested.empty())
         return omissions;
     RunCells cells;
     m_root->reduce(nestedMapping(device, target, *m_root->list), cells, omissions);

@@ -86,6 +86,11 @@ TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachCell) {
         // drawn after it.
         {"filled in another colour, kept", {square(100, Brush{kWhite}), square(101, Brush{kWhite})},
          {square(100, Brush{kWhite}), square(101, Brush{kWhite})}},
+        // The large shape may cover the first circle: the second goes on
+        // top again.
+        {"a shape too large between ends the run",
+         {circle(100, 100), DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, circle(101, 101)},
+         {circle(100, 100), DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, circle(101, 101)}},
         {"a shape wider than 32 pixels is always kept",
          {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}},
          {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}}},
