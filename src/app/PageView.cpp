@@ -109,8 +109,8 @@ const QImage& PageView::pagePicture(QSize page) {
     } else {
         // Replayed from the retained lists less the markers that would land
         // on pixels already drawn at this size: a zoom step costs what shows.
-        const auto content = render::screenContent(reductionOfContent(), m_printer, page);
-        QImage image = render::paintScreenPicture(*content, m_marginFrame.get(), m_printer, page);
+        const pageframework::ReplayOmissions omitted = render::screenOmissions(reductionOfContent(), m_printer, page);
+        QImage image = render::paintScreenPicture(*m_content, m_marginFrame.get(), m_printer, page, &omitted);
         m_pictures.push_front({m_content, m_marginFrame, std::move(image), nullptr, {}});
         if (m_pictures.size() > kKeptPictures)
             m_pictures.pop_back();

@@ -23,11 +23,14 @@ constexpr std::int32_t kMaxForms = 0xFFFF;
 // places per pixel, a run still covers nearly all its shapes cover, at a
 // fraction of their cost.
 constexpr double kCellsPerPixel = 2;
-// Cells this far from the origin or beyond are not grouped.
+// Cells this far from the origin or beyond are not grouped; the others are
+// numbered from kCellOffset on.
 constexpr double kCellLimit = 1 << 23;
-// Entry::form of a command that is no shape, and of a nested list.
+constexpr std::uint64_t kCellOffset = 1 << 23;
+// The form of a command that is no shape; Run::form of a run of shapes of
+// several forms.
 constexpr std::int32_t kNoShape = -1;
-constexpr std::int32_t kNested = -2;
+constexpr std::int32_t kMixedForms = -2;
 
 // The form of a small shape without its place: the command type and its
 // points relative to the first (a rectangle or an ellipse: its size).
@@ -167,10 +170,85 @@ private:
     std::vector<std::size_t> m_used;
 };
 
+// The cells where the shapes of a run began: the cells of the list's own
+// area as one bit each for the form met first (a run of curve markers has
+// one form), a CellTable for other forms and for cells outside the area.
+// Bits are cleared at each run's start in proportion to what the run set.
+class RunCells {
+public:
+    // The grid over cells [left, right) x [top, bottom) (offset by
+    // kCellOffset, as the keys are); none when the area is empty or larger
+    // than kMaxGridCells.
+    void cover(std::uint64_t left, std::uint64_t top, std::uint64_t right, std::uint64_t bottom) {
+        m_left = left;
+        m_top = top;
+        m_width = right > left ? right - left : 0;
+        m_height = bottom > top ? bottom - top : 0;
+        if (m_width * m_height > kMaxGridCells)
+            m_width = m_height = 0;
+        const std::size_t words = static_cast<std::size_t>((m_width * m_height + 63) / 64);
+        if (m_bits.size() < words)
+            m_bits.resize(words, 0);
+    }
+    void startRun(std::int32_t form) {
+        clear();
+        m_gridForm = form;
+    }
+    // Whether no shape of the run and form began in the cell before.
+    bool insert(std::uint64_t cellX, std::uint64_t cellY, std::int32_t form) {
+        if (form != m_gridForm)
+            return m_table.insert(cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(form));
+        return insertOfRunForm(cellX, cellY);
+    }
+    // The same for a shape of the form the run started with.
+    bool insertOfRunForm(std::uint64_t cellX, std::uint64_t cellY) {
+        const std::uint64_t column = cellX - m_left;
+        const std::uint64_t row = cellY - m_top;
+        if (column >= m_width || row >= m_height)
+            return m_table.insert(cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(m_gridForm));
+        const std::uint64_t bit = row * m_width + column;
+        std::uint64_t& word = m_bits[static_cast<std::size_t>(bit / 64)];
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+        if (word & mask)
+            return false;
+        if (word == 0)
+            m_setWords.push_back(static_cast<std::size_t>(bit / 64));
+        word |= mask;
+        return true;
+    }
+    void clear() {
+        for (const std::size_t i : m_setWords)
+            m_bits[i] = 0;
+        m_setWords.clear();
+        m_table.clear();
+    }
+
+private:
+    // 32 million cells: a page of 4000 x 2000 pixels, 4 MB of bits.
+    static constexpr std::uint64_t kMaxGridCells = std::uint64_t{1} << 25;
+    std::uint64_t m_left = 0;
+    std::uint64_t m_top = 0;
+    std::uint64_t m_width = 0;
+    std::uint64_t m_height = 0;
+    std::int32_t m_gridForm = -1;
+    std::vector<std::uint64_t> m_bits;
+    std::vector<std::size_t> m_setWords;
+    CellTable m_table;
+};
+
 // The device pixel a coordinate lies in (|v| below kCellLimit).
 std::int64_t floorToInteger(double v) {
     const auto truncated = static_cast<std::int64_t>(v);
     return truncated > v ? truncated - 1 : truncated;
+}
+
+// The number of the cell a device coordinate lies in; false far off.
+bool cellOf(double devicePixels, std::uint64_t& cell) {
+    const double v = devicePixels * kCellsPerPixel;
+    if (!(std::abs(v) < kCellLimit))
+        return false;
+    cell = static_cast<std::uint64_t>(floorToInteger(v) + static_cast<std::int64_t>(kCellOffset));
+    return true;
 }
 
 DeviceMapping nestedMapping(const DeviceMapping& device, const DotRect& target, const DisplayList& list) {
@@ -185,21 +263,33 @@ DeviceMapping nestedMapping(const DeviceMapping& device, const DotRect& target, 
 
 struct DeviceReduction::Node {
     std::shared_ptr<const DisplayList> list;
-    // Per command: the first point of a small shape with its form and run;
-    // a nested list's node number in run; form kNoShape for the rest.
-    struct Entry {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
+    // Per command: the first point of a small shape and its form; form
+    // kNoShape for the rest.
+    std::vector<DotPoint> places;
+    std::vector<std::int32_t> forms;
+    // Runs of consecutive shapes, commands [begin, end): one form, or
+    // kMixedForms.
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
         std::int32_t form = kNoShape;
-        std::uint32_t run = 0;
     };
-    std::vector<Entry> entries;
+    std::vector<Run> runs;
     // Per form: the size of its bounds in the list's dots.
     std::vector<DotPoint> formSizes;
     std::vector<std::unique_ptr<Node>> nested;
+    // The index of each nested list's command.
+    std::vector<std::size_t> nestedCommands;
 
     static std::unique_ptr<Node> make(std::shared_ptr<const DisplayList> list, int depth);
-    std::shared_ptr<const DisplayList> reduce(const DeviceMapping& device, CellTable& cells) const;
+    // What the list leaves out on the device, into omissions (empty).
+    void reduce(const DeviceMapping& device, RunCells& cells, ReplayOmissions& omissions) const;
+    // Marks in dropped the shapes of commands [begin, end), small shapes of
+    // one run, that a later one of their form and cell hides; oneForm when
+    // they all have the form of the last.
+    template <bool oneForm>
+    bool dropRepeated(std::size_t begin, std::size_t end, const DeviceMapping& device, RunCells& cells,
+                      std::vector<char>& dropped) const;
 };
 
 std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_ptr<const DisplayList> list,
@@ -209,24 +299,22 @@ std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_p
     if (!node->list || depth > kMaxNesting || node->list->widthDots() <= 0 || node->list->heightDots() <= 0)
         return node;
     const std::vector<Command>& commands = node->list->commands();
-    node->entries.resize(commands.size());
+    node->places.resize(commands.size());
+    node->forms.assign(commands.size(), kNoShape);
     std::unordered_map<Form, std::int32_t, FormHash> forms;
     std::int32_t lastForm = kNoShape;
     Form lastShapeForm;
     // A run: consecutive shapes of one pen, and of one brush where they fill.
-    std::uint32_t run = 0;
     bool inRun = false;
     Pen runPen;
     const Brush* runBrush = nullptr;
     Shape shape;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        Entry& entry = node->entries[i];
         if (!shapeOf(commands[i], shape) || !oneColour(*shape.pen, shape.brush)) {
             inRun = false;
             if (const auto* c = std::get_if<DrawList>(&commands[i]); c && c->list) {
-                entry.form = kNested;
-                entry.run = static_cast<std::uint32_t>(node->nested.size());
                 node->nested.push_back(make(c->list, depth + 1));
+                node->nestedCommands.push_back(i);
             }
             continue;
         }
@@ -247,94 +335,120 @@ std::unique_ptr<DeviceReduction::Node> DeviceReduction::Node::make(std::shared_p
             lastShapeForm = shape.form;
         }
         if (!inRun || !(*shape.pen == runPen) || (shape.brush && runBrush && !(*shape.brush == *runBrush))) {
-            ++run;
+            node->runs.push_back({i, i, form});
             inRun = true;
             runPen = *shape.pen;
             runBrush = nullptr;
         }
         if (shape.brush && !runBrush)
             runBrush = shape.brush;
-        entry = {shape.reference.x, shape.reference.y, form, run};
+        Run& run = node->runs.back();
+        run.end = i + 1;
+        if (run.form != form)
+            run.form = kMixedForms;
+        node->places[i] = shape.reference;
+        node->forms[i] = form;
+    }
+    if (node->runs.empty()) {
+        node->places = {};
+        node->forms = {};
     }
     return node;
 }
 
-std::shared_ptr<const DisplayList> DeviceReduction::Node::reduce(const DeviceMapping& device,
-                                                                 CellTable& cells) const {
-    if (entries.empty())
-        return list;
-    std::vector<char> small(formSizes.size());
-    for (std::size_t f = 0; f < formSizes.size(); ++f)
-        small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
-                   std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
-    // Backwards through the list, so that of the shapes of a run and form
-    // beginning in one pixel the last is kept: the one the full replay
-    // leaves on top.
-    std::vector<char> dropped(entries.size(), 0);
+template <bool oneForm>
+bool DeviceReduction::Node::dropRepeated(std::size_t begin, std::size_t end, const DeviceMapping& device,
+                                         RunCells& cells, std::vector<char>& dropped) const {
+    // Backwards, so that of the shapes of a form beginning in one cell the
+    // last is kept: the one the full replay leaves on top.
+    cells.startRun(forms[end - 1]);
     bool anyDropped = false;
-    constexpr std::uint32_t kNoRun = 0;  // runs are numbered from 1
-    constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
-    std::uint32_t run = kNoRun;
-    std::uint64_t lastKey = kNoKey;
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        const Entry& entry = entries[i];
-        if (entry.form < 0 || !small[static_cast<std::size_t>(entry.form)]) {
-            run = kNoRun;
+    // Of several forms, neighbours along a curve mostly share their cell
+    // and form: that needs no look in the table. One form needs only the
+    // bit of the cell, just looked at.
+    std::uint64_t lastX = 0;
+    std::uint64_t lastY = 0;
+    std::int32_t lastForm = kNoShape;
+    for (std::size_t i = end; i-- > begin;) {
+        std::uint64_t cellX = 0;
+        std::uint64_t cellY = 0;
+        if (!cellOf(places[i].x * device.scaleX + device.offsetX, cellX) ||
+            !cellOf(places[i].y * device.scaleY + device.offsetY, cellY))
             continue;
+        bool fresh = false;
+        if constexpr (oneForm) {
+            fresh = cells.insertOfRunForm(cellX, cellY);
+        } else {
+            const std::int32_t form = forms[i];
+            const bool repeated = cellX == lastX && cellY == lastY && form == lastForm;
+            lastX = cellX;
+            lastY = cellY;
+            lastForm = form;
+            fresh = !repeated && cells.insert(cellX, cellY, form);
         }
-        if (entry.run != run) {
-            cells.clear();
-            run = entry.run;
-            lastKey = kNoKey;
-        }
-        const double x = (entry.x * device.scaleX + device.offsetX) * kCellsPerPixel;
-        const double y = (entry.y * device.scaleY + device.offsetY) * kCellsPerPixel;
-        if (!(std::abs(x) < kCellLimit && std::abs(y) < kCellLimit))
-            continue;
-        const auto cellX = static_cast<std::uint64_t>(floorToInteger(x) + (1 << 23));
-        const auto cellY = static_cast<std::uint64_t>(floorToInteger(y) + (1 << 23));
-        // Neighbours along a curve mostly share their pixel: that needs no
-        // look in the table.
-        const std::uint64_t key = cellX << 40 | cellY << 16 | static_cast<std::uint64_t>(entry.form);
-        const bool repeated = key == lastKey;
-        lastKey = key;
-        if (repeated || !cells.insert(key)) {
+        if (!fresh) {
             dropped[i] = 1;
             anyDropped = true;
         }
     }
-    const std::vector<Command>& commands = list->commands();
-    // The kept commands, made only once something is dropped or changed.
-    std::shared_ptr<DisplayList> copy;
-    const auto startCopy = [&](std::size_t upTo) {
-        copy = std::make_shared<DisplayList>(list->widthDots(), list->heightDots(), list->dpiX(), list->dpiY());
-        for (std::size_t i = 0; i < upTo; ++i)
-            copy->add(commands[i]);
-    };
-    if (anyDropped)
-        startCopy(0);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (dropped[i])
-            continue;
-        if (entries[i].form == kNested) {
-            const Node& inner = *nested[entries[i].run];
-            const auto& c = std::get<DrawList>(commands[i]);
-            cells.clear();
-            std::shared_ptr<const DisplayList> reduced =
-                inner.entries.empty() ? inner.list : inner.reduce(nestedMapping(device, c.target, *c.list), cells);
-            if (reduced != c.list) {
-                if (!copy)
-                    startCopy(i);
-                copy->add(DrawList{c.target, std::move(reduced)});
+    return anyDropped;
+}
+
+void DeviceReduction::Node::reduce(const DeviceMapping& device, RunCells& cells,
+                                   ReplayOmissions& omissions) const {
+    if (!runs.empty()) {
+        std::vector<char> small(formSizes.size());
+        for (std::size_t f = 0; f < formSizes.size(); ++f)
+            small[f] = std::abs(formSizes[f].x * device.scaleX) <= kMaxShapePixels &&
+                       std::abs(formSizes[f].y * device.scaleY) <= kMaxShapePixels;
+        // The list's own area in cells, where most shapes begin.
+        std::uint64_t areaLeft = 0;
+        std::uint64_t areaTop = 0;
+        std::uint64_t areaRight = 0;
+        std::uint64_t areaBottom = 0;
+        const double x0 = device.offsetX;
+        const double x1 = list->widthDots() * device.scaleX + device.offsetX;
+        const double y0 = device.offsetY;
+        const double y1 = list->heightDots() * device.scaleY + device.offsetY;
+        if (cellOf(std::min(x0, x1), areaLeft) && cellOf(std::max(x0, x1), areaRight) &&
+            cellOf(std::min(y0, y1), areaTop) && cellOf(std::max(y0, y1), areaBottom))
+            cells.cover(areaLeft, areaTop, areaRight + 1, areaBottom + 1);
+        else
+            cells.cover(0, 0, 0, 0);
+        std::vector<char> dropped(forms.size(), 0);
+        bool anyDropped = false;
+        for (const Run& run : runs) {
+            if (run.form >= 0) {
+                if (small[static_cast<std::size_t>(run.form)])
+                    anyDropped = dropRepeated<true>(run.begin, run.end, device, cells, dropped) || anyDropped;
                 continue;
             }
+            // A shape too large at this scale ends the run: the shapes
+            // before it start afresh.
+            std::size_t begin = run.begin;
+            while (begin < run.end) {
+                std::size_t end = begin;
+                while (end < run.end && small[static_cast<std::size_t>(forms[end])])
+                    ++end;
+                if (end > begin)
+                    anyDropped = dropRepeated<false>(begin, end, device, cells, dropped) || anyDropped;
+                begin = end + 1;
+            }
         }
-        if (copy)
-            copy->add(commands[i]);
+        cells.clear();
+        if (anyDropped)
+            omissions.omitted = std::move(dropped);
     }
-    if (!copy)
-        return list;
-    return copy;
+    for (std::size_t k = 0; k < nested.size(); ++k) {
+        const std::size_t at = nestedCommands[k];
+        ReplayOmissions inner;
+        nested[k]->reduce(nestedMapping(device, std::get<DrawList>(list->commands()[at]).target, *nested[k]->list),
+                          cells, inner);
+        if (!inner.empty()) {
+            omissions.nestedCommands.push_back(at);
+            omissions.nested.push_back(std::move(inner));
+        }
+    }
 }
 
 DeviceReduction::DeviceReduction(std::shared_ptr<const DisplayList> list) : m_root(Node::make(std::move(list), 0)) {}
@@ -343,11 +457,13 @@ DeviceReduction::~DeviceReduction() = default;
 
 const std::shared_ptr<const DisplayList>& DeviceReduction::list() const { return m_root->list; }
 
-std::shared_ptr<const DisplayList> DeviceReduction::reduce(const DotRect& target, const DeviceMapping& device) const {
-    if (m_root->entries.empty())
-        return m_root->list;
-    CellTable cells;
-    return m_root->reduce(nestedMapping(device, target, *m_root->list), cells);
+ReplayOmissions DeviceReduction::omissions(const DotRect& target, const DeviceMapping& device) const {
+    ReplayOmissions omissions;
+    if (m_root->runs.empty() && m_root->nested.empty())
+        return omissions;
+    RunCells cells;
+    m_root->reduce(nestedMapping(device, target, *m_root->list), cells, omissions);
+    return omissions;
 }
 
 } // namespace kvx::pageframework

@@ -11,6 +11,18 @@ namespace kvx::pageframework {
 namespace {
 
 constexpr int kMaxNesting = 8;
+// How many commands a replay that leaves some out asks memory for ahead.
+constexpr int kCommandsAhead = 16;
+
+// Asks for the memory at address before it is read (a hint; does nothing
+// where the compiler offers no way).
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // Maps the list's dots onto the target rectangle, rounding to the nearest dot.
 class Stretch {
@@ -98,10 +110,15 @@ std::string pointsText(const std::vector<DotPoint>& points) {
 } // namespace
 
 void DisplayList::replay(Canvas& canvas, const DotRect& target) const {
-    replayAt(canvas, target, nullptr, 0);
+    replayAt(canvas, target, nullptr, 0, nullptr);
 }
 
-bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth) const {
+void DisplayList::replay(Canvas& canvas, const DotRect& target, const ReplayOmissions& omitted) const {
+    replayAt(canvas, target, nullptr, 0, omitted.empty() ? nullptr : &omitted);
+}
+
+bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth,
+                           const ReplayOmissions* omitted) const {
     if (m_widthDots <= 0 || m_heightDots <= 0 || depth > kMaxNesting)
         return false;
     bool clipChanged = false;
@@ -109,6 +126,21 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
     // The clip in force while this list draws: the outer one, narrowed by the list's own.
     DotRect currentClip{};
     const DotRect* clip = outerClip;
+    // The command being drawn, and the first entry of omitted's nested
+    // lists not behind it.
+    std::size_t index = 0;
+    std::size_t nextNested = 0;
+    const auto nestedOmissions = [&]() -> const ReplayOmissions* {
+        if (!omitted)
+            return nullptr;
+        const std::vector<std::size_t>& at = omitted->nestedCommands;
+        while (nextNested < at.size() && nextNested < omitted->nested.size() && at[nextNested] < index)
+            ++nextNested;
+        if (nextNested < at.size() && nextNested < omitted->nested.size() && at[nextNested] == index &&
+            !omitted->nested[nextNested].empty())
+            return &omitted->nested[nextNested];
+        return nullptr;
+    };
     // One handler per command type, so a new command that replay forgets does not compile.
     const base::Overloaded play{
         [&](const DrawPolyline& c) {
@@ -152,7 +184,7 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
                 canvas.stretchDraw(stretch.rect(c.target), *c.bitmap);
         },
         [&](const DrawList& c) {
-            if (c.list && c.list->replayAt(canvas, stretch.rect(c.target), clip, depth + 1))
+            if (c.list && c.list->replayAt(canvas, stretch.rect(c.target), clip, depth + 1, nestedOmissions()))
                 canvas.setClipRect(clip);
         },
         [&](const ClipRect& c) {
@@ -168,8 +200,44 @@ bool DisplayList::replayAt(Canvas& canvas, const DotRect& target, const DotRect*
             clipChanged = true;
         },
     };
-    for (const Command& command : m_commands)
-        std::visit(play, command);
+    const std::size_t count = m_commands.size();
+    if (!omitted) {
+        for (; index < count; ++index)
+            std::visit(play, m_commands[index]);
+        return clipChanged;
+    }
+    // The commands drawn may lie far apart in a long list, each in memory
+    // not read lately: the next few are asked for ahead of their turn, and
+    // the points of those nearer, once their command has come.
+    const char* const flags = omitted->omitted.data();
+    const std::size_t flagCount = std::min(omitted->omitted.size(), count);
+    const auto drawn = [&](std::size_t i) { return i >= flagCount || !flags[i]; };
+    // The commands drawn before these were asked for.
+    std::size_t commandsAsked = 0;
+    std::size_t pointsAsked = 0;
+    const auto askAhead = [&](int commands, std::size_t& next, bool points) {
+        for (; commands > 0 && next < count; ++next) {
+            if (!drawn(next))
+                continue;
+            --commands;
+            const Command& command = m_commands[next];
+            if (!points)
+                prefetch(&command);
+            else if (const auto* c = std::get_if<DrawPolygon>(&command))
+                prefetch(c->points.data());
+            else if (const auto* c = std::get_if<DrawPolyline>(&command))
+                prefetch(c->points.data());
+        }
+    };
+    askAhead(2 * kCommandsAhead, commandsAsked, false);
+    askAhead(kCommandsAhead, pointsAsked, true);
+    for (; index < count; ++index) {
+        if (!drawn(index))
+            continue;
+        askAhead(1, commandsAsked, false);
+        askAhead(1, pointsAsked, true);
+        std::visit(play, m_commands[index]);
+    }
     return clipChanged;
 }
 

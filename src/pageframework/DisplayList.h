@@ -60,6 +60,20 @@ struct ClipRect {
 using Command = std::variant<DrawPolyline, DrawPolygon, DrawRectangle, DrawEllipse, FillRect, DrawText,
                              DrawBitmap, DrawList, ClipRect>;
 
+// The commands a replay leaves out of a list and of the lists it draws: how
+// a device replays a reduced copy of a retained list without making the
+// copy (see DeviceReduction).
+struct ReplayOmissions {
+    // Per command of the list, whether it is left out; the commands past
+    // its end are drawn.
+    std::vector<char> omitted;
+    // What the lists of DrawList commands leave out: nested[k] for the
+    // command at index nestedCommands[k], in increasing order.
+    std::vector<std::size_t> nestedCommands;
+    std::vector<ReplayOmissions> nested;
+    bool empty() const { return omitted.empty() && nested.empty(); }
+};
+
 // The recorded drawing of one page element or page (the system's
 // "metafile"): commands in dots of the recording device, with the picture's
 // size in those dots and the device's resolution. Recorded once, replayed
@@ -82,6 +96,8 @@ public:
     // (0, 0, width, height) onto target. Nested lists deeper than a few
     // levels are skipped.
     void replay(Canvas& canvas, const DotRect& target) const;
+    // The same, leaving out the commands that omitted names.
+    void replay(Canvas& canvas, const DotRect& target, const ReplayOmissions& omitted) const;
     // One line per command, for golden tests and inspection.
     std::string dump() const;
 
@@ -89,7 +105,8 @@ private:
     // outerClip is the clip in force where this list is drawn (null: none);
     // the list's own clips stay inside it and its "clip off" goes back to it.
     // Returns whether it changed the canvas's clip.
-    bool replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth) const;
+    bool replayAt(Canvas& canvas, const DotRect& target, const DotRect* outerClip, int depth,
+                  const ReplayOmissions* omitted) const;
 
     std::int32_t m_widthDots = 0;
     std::int32_t m_heightDots = 0;

@@ -188,8 +188,10 @@ void QtCanvas::polyline(std::span<const DotPoint> points) {
     const bool raster = engine && engine->type() == QPaintEngine::Raster;
     // On an image, a line of a pen wider than a dot is the set of pixels
     // the pen reaches, worked out column by column from every point;
-    // vector outputs keep the line whole.
-    if (raster && !pen.cosmetic && pen.widthDots > 1 && strokeWide(points, qpen))
+    // vector outputs keep the line whole. On the screen a pen that shows no
+    // wider than a pixel is a one-pixel line like the thin pens (see
+    // setThinPensCosmetic), never a fainter shade of its narrower width.
+    if (raster && !pen.cosmetic && pen.widthDots > 1 && !qpen.isCosmetic() && strokeWide(points, qpen))
         return;
     loadPoints(points);
     if (m_points.size() >= kReduceFromPoints)

@@ -20,9 +20,10 @@ pageframework::DeviceMapping screenMapping(const pageframework::PrinterProfile& 
 namespace {
 
 // Replays the lists in their order over the image, the printable area's
-// content on the physical sheet stretched over it.
+// content on the physical sheet stretched over it; the first list without
+// what omitted leaves out (when given).
 void replayOnto(QImage& image, std::initializer_list<const pageframework::DisplayList*> lists,
-                const pageframework::PrinterProfile& printer) {
+                const pageframework::PrinterProfile& printer, const pageframework::ReplayOmissions* omitted) {
     const QSize pagePixels = image.size();
     QPainter painter(&image);
     // Lines and markers drawn without smoothing, as the classic screen
@@ -36,30 +37,35 @@ void replayOnto(QImage& image, std::initializer_list<const pageframework::Displa
     canvas.setThinPensCosmetic(true);
     const pageframework::DotRect printable = printer.printableRect();
     canvas.setBaseClip(printable);
-    for (const pageframework::DisplayList* list : lists)
-        if (list != nullptr)
+    for (const pageframework::DisplayList* list : lists) {
+        if (list == nullptr)
+            continue;
+        if (omitted != nullptr && list == *lists.begin())
+            list->replay(canvas, printable, *omitted);
+        else
             list->replay(canvas, printable);
+    }
 }
 
 } // namespace
 
 QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
-                          const pageframework::PrinterProfile& printer, QSize pagePixels) {
+                          const pageframework::PrinterProfile& printer, QSize pagePixels,
+                          const pageframework::ReplayOmissions* omitted) {
     QImage image(pagePixels, QImage::Format_RGB32);
     image.fill(Qt::white);
-    replayOnto(image, {&content, marginFrame}, printer);
+    replayOnto(image, {&content, marginFrame}, printer, omitted);
     return image;
 }
 
 void paintScreenSelection(QImage& image, const pageframework::DisplayList& selection,
                           const pageframework::DisplayList* marginFrame, const pageframework::PrinterProfile& printer) {
-    replayOnto(image, {&selection, marginFrame}, printer);
+    replayOnto(image, {&selection, marginFrame}, printer, nullptr);
 }
 
-std::shared_ptr<const pageframework::DisplayList> screenContent(const pageframework::DeviceReduction& content,
-                                                                const pageframework::PrinterProfile& printer,
-                                                                QSize pagePixels) {
-    return content.reduce(printer.printableRect(), screenMapping(printer, pagePixels));
+pageframework::ReplayOmissions screenOmissions(const pageframework::DeviceReduction& content,
+                                               const pageframework::PrinterProfile& printer, QSize pagePixels) {
+    return content.omissions(printer.printableRect(), screenMapping(printer, pagePixels));
 }
 
 } // namespace kvx::render

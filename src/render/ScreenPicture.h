@@ -17,11 +17,13 @@ pageframework::DeviceMapping screenMapping(const pageframework::PrinterProfile& 
 
 // The page's picture on screen, of the given size in pixels: white, with the
 // printable area's content (and the margin frame, when given) replayed onto
-// the physical sheet stretched over the picture. Thin lines and markers are
-// drawn without smoothing, as the classic screen shows them; text stays
-// smooth.
+// the physical sheet stretched over the picture, less the content's
+// commands that omitted (when given) leaves out. Lines no wider than a pixel
+// and markers are drawn without smoothing, as the classic screen shows
+// them; text stays smooth.
 QImage paintScreenPicture(const pageframework::DisplayList& content, const pageframework::DisplayList* marginFrame,
-                          const pageframework::PrinterProfile& printer, QSize pagePixels);
+                          const pageframework::PrinterProfile& printer, QSize pagePixels,
+                          const pageframework::ReplayOmissions* omitted = nullptr);
 
 // Lays the frames of selected axes (a list of the content's sheet size) over
 // a page picture that paintScreenPicture made, then the margin frame again
@@ -30,11 +32,9 @@ QImage paintScreenPicture(const pageframework::DisplayList& content, const pagef
 void paintScreenSelection(QImage& image, const pageframework::DisplayList& selection,
                           const pageframework::DisplayList* marginFrame, const pageframework::PrinterProfile& printer);
 
-// The content as the screen replays it at that size: the retained list less
-// the small shapes that would land on pixels already drawn (see
-// DeviceReduction); the retained list itself when nothing is left out.
-std::shared_ptr<const pageframework::DisplayList> screenContent(const pageframework::DeviceReduction& content,
-                                                                const pageframework::PrinterProfile& printer,
-                                                                QSize pagePixels);
+// What the screen leaves out of the content at that size: the small shapes
+// that would land on pixels already drawn (see DeviceReduction).
+pageframework::ReplayOmissions screenOmissions(const pageframework::DeviceReduction& content,
+                                               const pageframework::PrinterProfile& printer, QSize pagePixels);
 
 } // namespace kvx::render

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,26 @@ std::shared_ptr<DisplayList> listOf(const std::vector<Command>& commands) {
 // 10 dots.
 const DeviceMapping kTenDotCells{0.05, 0, 0.05, 0};
 
+// What a replay of the list without the omissions draws, recorded: nested
+// lists come out drawn in place.
+std::string replayedDump(const DisplayList& list, const ReplayOmissions& omitted) {
+    const FixedTextMetrics metrics;
+    DisplayList out(list.widthDots(), list.heightDots(), list.dpiX(), list.dpiY());
+    RecordingCanvas canvas(out, metrics);
+    list.replay(canvas, {0, 0, list.widthDots(), list.heightDots()}, omitted);
+    return out.dump();
+}
+
 std::string reducedDump(const std::vector<Command>& commands, const DeviceMapping& device = kTenDotCells) {
-    const DeviceReduction reduction(listOf(commands));
-    return reduction.reduce({0, 0, 1000, 1000}, device)->dump();
+    const auto list = listOf(commands);
+    const DeviceReduction reduction(list);
+    return replayedDump(*list, reduction.omissions({0, 0, 1000, 1000}, device));
+}
+
+std::string keptDump(const std::vector<Command>& kept) { return replayedDump(*listOf(kept), {}); }
+
+std::size_t keptCount(const std::vector<char>& omitted, std::size_t commands) {
+    return commands - static_cast<std::size_t>(std::count(omitted.begin(), omitted.end(), 1));
 }
 
 TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachCell) {
@@ -68,13 +86,18 @@ TEST(DeviceReduction, KeepsTheLastShapeOfARunAndFormBeginningInEachCell) {
         // drawn after it.
         {"filled in another colour, kept", {square(100, Brush{kWhite}), square(101, Brush{kWhite})},
          {square(100, Brush{kWhite}), square(101, Brush{kWhite})}},
+        // The large shape may cover the first circle: the second goes on
+        // top again.
+        {"a shape too large between ends the run",
+         {circle(100, 100), DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, circle(101, 101)},
+         {circle(100, 100), DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, circle(101, 101)}},
         {"a shape wider than 32 pixels is always kept",
          {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}},
          {DrawRectangle{{0, 0, 800, 10}, kRed, kClear}, DrawRectangle{{1, 1, 801, 11}, kRed, kClear}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(reducedDump(c.commands), listOf(c.kept)->dump());
+        EXPECT_EQ(reducedDump(c.commands), keptDump(c.kept));
     }
 }
 
@@ -82,36 +105,44 @@ TEST(DeviceReduction, AFinerDeviceKeepsMoreAndHalfADotAPixelKeepsEverything) {
     std::vector<Command> commands;
     for (int i = 0; i < 100; ++i)
         commands.push_back(circle(100 + i, 100 + (i * 7) % 13));
+    const DeviceReduction reduction(listOf(commands));
     const auto keptAt = [&](double pixelsPerDot) {
-        const DeviceReduction reduction(listOf(commands));
-        return reduction.reduce({0, 0, 1000, 1000}, {pixelsPerDot, 0, pixelsPerDot, 0})->commands().size();
+        return keptCount(reduction.omissions({0, 0, 1000, 1000}, {pixelsPerDot, 0, pixelsPerDot, 0}).omitted,
+                         commands.size());
     };
     EXPECT_EQ(keptAt(0.05), 22u);  // 11 columns x 2 rows of cells of 10 dots
     EXPECT_GT(keptAt(0.25), keptAt(0.05));
     EXPECT_EQ(keptAt(0.5), commands.size());  // a cell for every dot
 }
 
-TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndSharesWhatItDoesNotChange) {
-    // The part sits at (500, 0) of the page, at half its size: its dots
-    // 0..19 land in page dots 500..509, one cell.
+TEST(DeviceReduction, ReducesNestedListsAtTheirPlaceAndLeavesTheRetainedListsAsTheyAre) {
+    // The parts sit at (500, 0) and (500, 500) of the page, at half their
+    // size: their dots 0..19 land in page dots 500..509, one cell.
     auto part = listOf({circle(6, 6), circle(25, 25), circle(26, 6)});
     auto untouched = listOf({circle(0, 0), circle(500, 500)});
+    auto again = listOf({circle(30, 30), circle(7, 7), circle(6, 6)});
     auto page = std::make_shared<DisplayList>(1000, 1000, 600, 600);
     page->add(DrawList{{500, 0, 1000, 500}, part});
     page->add(DrawList{{0, 500, 500, 1000}, untouched});
+    page->add(DrawList{{500, 500, 1000, 1000}, again});
     const DeviceReduction reduction(page);
-    const auto reduced = reduction.reduce({0, 0, 1000, 1000}, kTenDotCells);
-    ASSERT_EQ(reduced->commands().size(), 2u);
-    const auto& first = std::get<DrawList>(reduced->commands()[0]);
-    EXPECT_EQ(first.target, (DotRect{500, 0, 1000, 500}));
-    EXPECT_EQ(first.list->dump(), listOf({circle(25, 25), circle(26, 6)})->dump());
-    EXPECT_EQ(std::get<DrawList>(reduced->commands()[1]).list, untouched);
-    // The retained page itself is never changed.
-    EXPECT_EQ(std::get<DrawList>(page->commands()[0]).list->commands().size(), 3u);
+    const ReplayOmissions omitted = reduction.omissions({0, 0, 1000, 1000}, kTenDotCells);
+    // Only the lists that leave something out are named.
+    EXPECT_TRUE(omitted.omitted.empty());
+    EXPECT_EQ(omitted.nestedCommands, (std::vector<std::size_t>{0, 2}));
 
-    // Nothing to drop: the retained list is handed back as it is.
+    auto expected = std::make_shared<DisplayList>(1000, 1000, 600, 600);
+    expected->add(DrawList{{500, 0, 1000, 500}, listOf({circle(25, 25), circle(26, 6)})});
+    expected->add(DrawList{{0, 500, 500, 1000}, untouched});
+    expected->add(DrawList{{500, 500, 1000, 1000}, listOf({circle(30, 30), circle(6, 6)})});
+    EXPECT_EQ(replayedDump(*page, omitted), replayedDump(*expected, {}));
+    // The retained page itself is never changed.
+    EXPECT_EQ(part->commands().size(), 3u);
+    EXPECT_EQ(again->commands().size(), 3u);
+
+    // Nothing to drop: nothing is left out.
     const DeviceReduction nothingToDrop(untouched);
-    EXPECT_EQ(nothingToDrop.reduce({0, 0, 1000, 1000}, kTenDotCells), untouched);
+    EXPECT_TRUE(nothingToDrop.omissions({0, 0, 1000, 1000}, kTenDotCells).empty());
 }
 
 TEST(DeviceReduction, CurvesEmptyListsAndPlacesFarOffAreKept) {
@@ -119,18 +150,20 @@ TEST(DeviceReduction, CurvesEmptyListsAndPlacesFarOffAreKept) {
     for (int x = 0; x < 100; ++x)
         curve.push_back({x, x % 3});
     const std::vector<Command> curves{DrawPolyline{curve, kRed}, DrawPolyline{curve, kRed}};
-    EXPECT_EQ(reducedDump(curves), listOf(curves)->dump());
+    EXPECT_EQ(reducedDump(curves), keptDump(curves));
 
     const std::vector<Command> farOff{circle(2000000000, 0), circle(2000000001, 0)};
-    EXPECT_EQ(reducedDump(farOff, {1.0, 0, 1.0, 0}), listOf(farOff)->dump());
-    EXPECT_EQ(reducedDump(farOff, {0.1, 1e300, 0.1, 0}), listOf(farOff)->dump());
+    EXPECT_EQ(reducedDump(farOff, {1.0, 0, 1.0, 0}), keptDump(farOff));
+    EXPECT_EQ(reducedDump(farOff, {0.1, 1e300, 0.1, 0}), keptDump(farOff));
 
     const DeviceReduction none(nullptr);
-    EXPECT_EQ(none.reduce({0, 0, 10, 10}, kTenDotCells), nullptr);
+    EXPECT_EQ(none.list(), nullptr);
+    EXPECT_TRUE(none.omissions({0, 0, 10, 10}, kTenDotCells).empty());
     auto empty = std::make_shared<DisplayList>(0, 0, 600, 600);
     empty->add(circle(0, 0));
+    empty->add(circle(0, 0));
     const DeviceReduction emptyList(empty);
-    EXPECT_EQ(emptyList.reduce({0, 0, 10, 10}, kTenDotCells), empty);
+    EXPECT_TRUE(emptyList.omissions({0, 0, 10, 10}, kTenDotCells).empty());
 }
 
 } // namespace

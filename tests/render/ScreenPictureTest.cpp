@@ -3,6 +3,7 @@
 #include "graphs/DrawMarker.h"
 #include "render/ScreenPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -106,12 +107,14 @@ TEST_F(ScreenPicture, ReducedReplayKeepsEveryCurvePixelWithinOnePixelAtEachZoom)
         SCOPED_TRACE(zoom);
         const QSize size(static_cast<int>(std::lround(printer.physicalWidthDots() * zoom * 96.0 / (600 * 100))),
                          static_cast<int>(std::lround(printer.physicalHeightDots() * zoom * 96.0 / (600 * 100))));
-        const auto reduced = screenContent(reduction, printer, size);
-        const std::size_t kept = std::get<pageframework::DrawList>(reduced->commands()[0]).list->commands().size();
+        const pageframework::ReplayOmissions omitted = screenOmissions(reduction, printer, size);
+        ASSERT_EQ(omitted.nested.size(), 1u);
+        const std::vector<char>& partOmitted = omitted.nested[0].omitted;
+        const auto kept = recorded - static_cast<std::size_t>(std::count(partOmitted.begin(), partOmitted.end(), 1));
         EXPECT_LT(kept * 100, recorded * c.keptPercent);
 
         const QImage full = paintScreenPicture(*page, nullptr, printer, size);
-        const QImage fast = paintScreenPicture(*reduced, nullptr, printer, size);
+        const QImage fast = paintScreenPicture(*page, nullptr, printer, size, &omitted);
         ASSERT_EQ(full.size(), fast.size());
         int inked = 0;
         int differing = 0;
@@ -143,6 +146,51 @@ TEST_F(ScreenPicture, ReducedReplayKeepsEveryCurvePixelWithinOnePixelAtEachZoom)
     }
 }
 
+TEST_F(ScreenPicture, PensThatShowNoWiderThanAPixelDrawAsOnePixelLinesWiderOnesInFull) {
+    const pageframework::PrinterProfile printer = landscapePrinter();
+    // At 65 % a dot is about a tenth of a pixel: pens up to 9 dots show no
+    // wider than a pixel, a pen of 24 dots shows two and a half.
+    const QSize size(static_cast<int>(std::lround(printer.physicalWidthDots() * 65 * 96.0 / (600 * 100))),
+                     static_cast<int>(std::lround(printer.physicalHeightDots() * 65 * 96.0 / (600 * 100))));
+    std::vector<DotPoint> wave;
+    for (int i = 0; i <= 3000; ++i)
+        wave.push_back({1000 + i, 1500 + static_cast<int>(std::lround(300 * std::sin(i / 250.0)))});
+    const auto pictureOf = [&](int widthDots) {
+        auto page = std::make_shared<DisplayList>(printer.printableWidthDots(), printer.printableHeightDots(),
+                                                  printer.dpiX(), printer.dpiY());
+        page->add(pageframework::DrawPolyline{wave, Pen{0x800000, widthDots, PenStyle::Solid}});
+        return paintScreenPicture(*page, nullptr, printer, size);
+    };
+    // Not a fainter shade of a narrower line: the pixels of the one-dot pen.
+    const QImage thin = pictureOf(1);
+    for (const int widthDots : {3, 5, 9}) {
+        SCOPED_TRACE(widthDots);
+        EXPECT_EQ(pictureOf(widthDots), thin);
+    }
+    // A pen wider than a pixel reaches a full pixel in every column it
+    // crosses, and more than the thin line.
+    const QImage wide = pictureOf(24);
+    const double pixelsPerDot = static_cast<double>(size.width()) / printer.physicalWidthDots();
+    const int printableLeft = (printer.physicalWidthDots() - printer.printableWidthDots()) / 2;
+    const int first = static_cast<int>(std::ceil((printableLeft + 1000) * pixelsPerDot));
+    const int last = static_cast<int>((printableLeft + 4000) * pixelsPerDot);
+    const QRgb full = qRgb(0, 0, 0x80);
+    int columnsWithoutFullPixel = 0;
+    int wideInked = 0;
+    int thinInked = 0;
+    for (int x = 0; x < size.width(); ++x) {
+        bool found = false;
+        for (int y = 0; y < size.height(); ++y) {
+            found = found || wide.pixel(x, y) == full;
+            wideInked += wide.pixel(x, y) != qRgb(255, 255, 255);
+            thinInked += thin.pixel(x, y) != qRgb(255, 255, 255);
+        }
+        columnsWithoutFullPixel += x >= first && x <= last && !found;
+    }
+    EXPECT_EQ(columnsWithoutFullPixel, 0) << "of " << last - first + 1 << " columns";
+    EXPECT_GT(wideInked, 2 * thinInked);
+}
+
 TEST_F(ScreenPicture, AListWithoutRepeatedShapesIsReplayedAsRecorded) {
     const pageframework::PrinterProfile printer = landscapePrinter();
     auto page = std::make_shared<DisplayList>(printer.printableWidthDots(), printer.printableHeightDots(),
@@ -155,8 +203,9 @@ TEST_F(ScreenPicture, AListWithoutRepeatedShapesIsReplayedAsRecorded) {
     canvas.textOut(400, 3000, "Portata [l/min]");
     const DeviceReduction reduction(page);
     const QSize size(842, 595);
-    EXPECT_EQ(screenContent(reduction, printer, size), page);
-    EXPECT_EQ(paintScreenPicture(*screenContent(reduction, printer, size), nullptr, printer, size),
+    const pageframework::ReplayOmissions omitted = screenOmissions(reduction, printer, size);
+    EXPECT_TRUE(omitted.empty());
+    EXPECT_EQ(paintScreenPicture(*page, nullptr, printer, size, &omitted),
               paintScreenPicture(*page, nullptr, printer, size));
 }
 
