@@ -72,14 +72,16 @@ void JobRunner::submit(JobRequest job, const ConnectionJobs& connection) {
                 fail("PRN " + job.testPath + ": " + done.error().message);
         };
     }
+    // Asked before the runner's lock: the host looks at the file, which may
+    // lie on a slow network folder.
+    std::function<void()> ahead = testRead.empty() ? std::function<void()>() : m_host.readAhead(testRead);
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_stopping || m_waitingJobs < m_maxWaitingJobs; });
     if (m_stopping)
         return;
     ++m_waitingJobs;
-    if (!testRead.empty())
-        if (std::function<void()> ahead = m_host.readAhead(testRead))
-            m_readAheads.push_back(std::move(ahead));
+    if (ahead)
+        m_readAheads.push_back(std::move(ahead));
     m_steps.emplace(std::make_pair(Clock::now(), m_sequence++), [this, work = std::move(work)] {
         {
             std::lock_guard started(m_mutex);
