@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kvx::render {
@@ -71,6 +73,40 @@ inline OutlineBox outlineBox(const pageframework::DotRect& r, const pageframewor
     return {r.left + inset, r.top + inset,
             std::max(0.0, static_cast<double>(r.right) - r.left - 1 - 2 * inset),
             std::max(0.0, static_cast<double>(r.bottom) - r.top - 1 - 2 * inset)};
+}
+
+// The smallest rectangle holding the points (right and bottom inclusive);
+// the points must not be empty.
+inline pageframework::DotRect boundsOf(std::span<const pageframework::DotPoint> points) {
+    pageframework::DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
+    for (const pageframework::DotPoint& p : points) {
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+    }
+    return bounds;
+}
+
+// The closed outline a styled pen walks around a rectangle or an ellipse
+// (normalised, with area), through its outer dots.
+inline std::vector<pageframework::DotPoint> styledOutline(const pageframework::DotRect& r, bool round) {
+    const pageframework::DotRect outer{r.left, r.top, r.right - 1, r.bottom - 1};
+    if (round)
+        return ellipseOutline(outer);
+    return {{outer.left, outer.top}, {outer.right, outer.top}, {outer.right, outer.bottom},
+            {outer.left, outer.bottom}, {outer.left, outer.top}};
+}
+
+// Whether a bitmap can be drawn: pixels for its whole size, rows that fit
+// the drawing libraries' sizes.
+inline bool drawableBitmap(const pageframework::Bitmap& bitmap) {
+    if (bitmap.empty())
+        return false;
+    const auto width = static_cast<std::uint64_t>(bitmap.width);
+    const auto height = static_cast<std::uint64_t>(bitmap.height);
+    return bitmap.pixels.size() == width * height &&
+           width * 4 <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
 }
 
 // The dash pattern of a styled pen in dots at the vertical resolution: the

@@ -250,13 +250,7 @@ void PdfCanvas::polyline(std::span<const DotPoint> points) {
 
 void PdfCanvas::polygon(std::span<const DotPoint> points) {
     if (points.size() >= 3 && points.size() <= kStampMaxCorners) {
-        DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
-        for (const DotPoint& p : points) {
-            bounds.left = std::min(bounds.left, p.x);
-            bounds.top = std::min(bounds.top, p.y);
-            bounds.right = std::max(bounds.right, p.x);
-            bounds.bottom = std::max(bounds.bottom, p.y);
-        }
+        const DotRect bounds = boundsOf(points);
         if (stampSized(bounds) && stamp(bounds, false, points))
             return;
     }
@@ -328,14 +322,7 @@ void PdfCanvas::shape(const DotRect& rect, bool round) {
     if (pen.style == PenStyle::Clear || !hasArea)
         return;
     if (!dashPatternDots(pen).empty()) {
-        const DotRect outer{r.left, r.top, r.right - 1, r.bottom - 1};
-        if (round) {
-            strokeOutline(ellipseOutline(outer));
-        } else {
-            const DotPoint corners[] = {{outer.left, outer.top}, {outer.right, outer.top}, {outer.right, outer.bottom},
-                                        {outer.left, outer.bottom}, {outer.left, outer.top}};
-            strokeOutline(corners);
-        }
+        strokeOutline(styledOutline(r, round));
         return;
     }
     strokeStyle(pen);
@@ -449,7 +436,15 @@ std::int32_t PdfCanvas::textHeight(std::string_view) const { return m_metrics.te
 void PdfCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
     if (text.empty())
         return;
-    const std::shared_ptr<const PdfFace> face = pdfFaceFor(font);
+    // Texts mostly follow each other in one font: the face is looked up again
+    // only when the family or the bold and italic styles change.
+    const auto style = static_cast<std::uint8_t>(font.style & (pageframework::kBold | pageframework::kItalic));
+    if (!m_face || m_faceFamily != font.family || m_faceStyle != style) {
+        m_face = pdfFaceFor(font);
+        m_faceFamily = font.family;
+        m_faceStyle = style;
+    }
+    const PdfFace* face = m_face.get();
     const double em = pageframework::emHeightDots(font, m_dpiY);
 
     const std::int32_t width = textWidth(text);
@@ -473,7 +468,7 @@ void PdfCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
     shift(false);
     fillColour(font.colour);
     if (!face->tables.empty()) {
-        const int fontIndex = m_document.fontFor(face);
+        const int fontIndex = m_document.fontFor(m_face);
         op("BT /F");
         integer(fontIndex);
         op(" 1 Tf ");
@@ -523,11 +518,7 @@ void PdfCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
 }
 
 void PdfCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
-    if (bitmap.empty())
-        return;
-    const auto width = static_cast<std::uint64_t>(bitmap.width);
-    const auto height = static_cast<std::uint64_t>(bitmap.height);
-    if (bitmap.pixels.size() != width * height || width * 4 > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    if (!drawableBitmap(bitmap))
         return;
     const int image = m_document.imageFor(bitmap);
     shift(false);

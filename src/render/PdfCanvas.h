@@ -80,6 +80,11 @@ private:
     std::string m_content;
     std::vector<pageframework::DotPoint> m_points;
 
+    // The face of the last text drawn, with its family and styles.
+    std::shared_ptr<const PdfFace> m_face;
+    std::string m_faceFamily;
+    std::uint8_t m_faceStyle = 0;
+
     // The state in force, as far as known.
     std::optional<pageframework::Colour> m_strokeColour;
     std::optional<pageframework::Colour> m_fillColour;

@@ -285,13 +285,7 @@ void QtCanvas::reduceToDeviceColumns() {
 
 void QtCanvas::polygon(std::span<const DotPoint> points) {
     if (points.size() >= 3 && points.size() <= kMarkMaxCorners && canGatherMarks()) {
-        DotRect bounds{points.front().x, points.front().y, points.front().x, points.front().y};
-        for (const DotPoint& p : points) {
-            bounds.left = std::min(bounds.left, p.x);
-            bounds.top = std::min(bounds.top, p.y);
-            bounds.right = std::max(bounds.right, p.x);
-            bounds.bottom = std::max(bounds.bottom, p.y);
-        }
+        const DotRect bounds = boundsOf(points);
         if (markSized(bounds.left, bounds.right) && markSized(bounds.top, bounds.bottom)) {
             gatherMark(MarkForm::Polygon, bounds, points);
             return;
@@ -450,14 +444,7 @@ void QtCanvas::drawShape(const DotRect& rect, bool round) {
         return;
     // The outline runs through the outer dots.
     if (!dashPatternDots(pen).empty()) {
-        const DotRect outer{r.left, r.top, r.right - 1, r.bottom - 1};
-        if (round) {
-            strokeOutline(ellipseOutline(outer));
-        } else {
-            const DotPoint corners[] = {{outer.left, outer.top}, {outer.right, outer.top}, {outer.right, outer.bottom},
-                                        {outer.left, outer.bottom}, {outer.left, outer.top}};
-            strokeOutline(corners);
-        }
+        strokeOutline(styledOutline(r, round));
         return;
     }
     m_painter.setPen(qtPen(pen));
@@ -507,14 +494,10 @@ void QtCanvas::textOut(std::int32_t x, std::int32_t y, std::string_view text) {
 
 void QtCanvas::stretchDraw(const DotRect& target, const Bitmap& bitmap) {
     flush();
-    if (bitmap.empty())
-        return;
-    const auto width = static_cast<std::uint64_t>(bitmap.width);
-    const auto height = static_cast<std::uint64_t>(bitmap.height);
-    if (bitmap.pixels.size() != width * height || width * 4 > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    if (!drawableBitmap(bitmap))
         return;
     const QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height,
-                       static_cast<qsizetype>(width * 4), QImage::Format_ARGB32);
+                       static_cast<qsizetype>(bitmap.width) * 4, QImage::Format_ARGB32);
     // Dots stay sharp and exact: no smoothing, no lossy compression in PDF.
     const QPainter::RenderHints hints = m_painter.renderHints();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
