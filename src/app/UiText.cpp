@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kvx::app {
@@ -71,6 +73,13 @@ void TextBinder::bindText(QWidget* widget, std::string_view italian) {
                 widget->setWindowTitle(text);
         },
         italian);
+}
+
+void TextBinder::bindOkCancel(QDialogButtonBox* buttons) {
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+        bindText(ok, "OK");
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+        bindText(cancel, "Annulla");
 }
 
 void TextBinder::retranslate() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kvx::app {
@@ -43,6 +44,14 @@ public:
     void bindTitle(QWidget* widget, std::string_view italian);
     void bindToolTip(QWidget* widget, std::string_view italian);
     void bindText(QWidget* widget, std::string_view italian);  // labels, buttons, group boxes
+    // The box's OK and Cancel buttons ("OK", "Annulla").
+    void bindOkCancel(QDialogButtonBox* buttons);
+    // The label, button or group box, bound as bindText does.
+    template <class Widget>
+    Widget* withText(Widget* widget, std::string_view italian) {
+        bindText(widget, italian);
+        return widget;
+    }
     void retranslate();
 
 private:

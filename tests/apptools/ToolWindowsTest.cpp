@@ -1,7 +1,10 @@
 #include "app/tools/ConverterWindow.h"
+
+#include "app/UiText.h"
 #include "app/tools/LoadingModelWindow.h"
 #include "app/tools/NormalizerWindow.h"
 #include "app/tools/PreviewChartWidget.h"
+#include "app/tools/PreviewRangeDialog.h"
 #include "app/tools/TestSelectionDialog.h"
 
 #include "shell/PathMemory.h"
@@ -10,6 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -40,7 +48,8 @@ QApplication& application() {
     return *app;
 }
 
-// Closes every message box a window opens, counting them.
+// Closes every message box a window opens, counting them and keeping the
+// text of the last one.
 class MessageCloser {
 public:
     MessageCloser() {
@@ -48,17 +57,39 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ++m_count;
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    m_lastText = box->text();
                 modal->close();
             }
         });
         m_timer.start();
     }
     int count() const { return m_count; }
+    const QString& lastText() const { return m_lastText; }
 
 private:
     QTimer m_timer;
     int m_count = 0;
+    QString m_lastText;
 };
+
+// Whether a widget of the window shows the text (labels, buttons, group boxes, tabs).
+bool shows(const QWidget& window, const QString& text) {
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->text() == text)
+            return true;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->text() == text)
+            return true;
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+        if (group->title() == text)
+            return true;
+    for (const QTabWidget* tabs : window.findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                return true;
+    return false;
+}
 
 class ToolWindows : public ::testing::Test {
 protected:
@@ -130,6 +161,44 @@ TEST_F(ToolWindows, ConverterRestoresItsStateAppliesPageRulesAndRuns) {
     const tools::ConverterState reread = tools::ConverterState::Load(path("System/ConvKvx.set"));
     EXPECT_EQ(reread.Page, tools::ConverterPage::Kvx);
     EXPECT_EQ(reread.Sources, saved.Sources);
+}
+
+TEST_F(ToolWindows, TextsAndMessagesFollowTheLanguageSwitch) {
+    struct ItalianAgain {
+        ~ItalianAgain() { LanguageNotifier::instance().switchTo(1); }
+    } italianAgain;
+    TFConverti_Kvx converter(m_folders);
+    PreviewRangeDialog range(1, 5);
+    struct Case {
+        int language;
+        const char* converterTitle;
+        const char* insertTab;
+        const char* pathBox;
+        const char* firstLine;
+        const char* cancel;
+        const char* noFileMessage;
+    };
+    const Case cases[] = {
+        {3, "Prüfungen konvertieren", "Felder einfügen", "Pfad", "Erste Zeile:", "Abbrechen",
+         "Achtung: Es wurde keine zu konvertierende Datei gewählt!"},
+        {2, "Convert tests", "Insert fields", "Path", "First line:", "Cancel",
+         "Warning: no file to convert has been chosen!"},
+        {1, "Converti prove", "Inserisci campi", "Percorso", "Riga iniziale:", "Annulla",
+         "Attenzione non è stato scelto alcun file da convertire!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageNotifier::instance().switchTo(c.language);
+        EXPECT_EQ(converter.windowTitle(), QString::fromUtf8(c.converterTitle));
+        EXPECT_TRUE(shows(converter, QString::fromUtf8(c.insertTab)));
+        EXPECT_TRUE(shows(converter, QString::fromUtf8(c.pathBox)));
+        EXPECT_TRUE(shows(range, QString::fromUtf8(c.firstLine)));
+        EXPECT_EQ(range.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(),
+                  QString::fromUtf8(c.cancel));
+        MessageCloser closer;
+        converter.ConvertiClick();  // no source chosen
+        EXPECT_EQ(closer.lastText(), QString::fromUtf8(c.noFileMessage));
+    }
 }
 
 TEST_F(ToolWindows, NormalizerPreviewShowsOneTabPerChannel) {

@@ -1,5 +1,7 @@
 #include "app/tools/ConverterWindow.h"
 
+#include "app/UiText.h"
+
 #include "base/FileHelpers.h"
 
 #include "tools/TestConverter.h"
@@ -50,11 +52,11 @@ void fillList(QListWidget* list, const std::vector<std::string>& entries) {
 }
 
 // Three buttons under a list: add, delete, clear.
-QHBoxLayout* listButtons(QPushButton*& add, const QString& addText, QPushButton*& remove, QPushButton*& clear) {
+QHBoxLayout* listButtons(TextBinder& texts, QPushButton*& add, QPushButton*& remove, QPushButton*& clear) {
     auto* row = new QHBoxLayout;
-    add = new QPushButton(addText);
-    remove = new QPushButton(QStringLiteral("&Elimina"));
-    clear = new QPushButton(QStringLiteral("&Svuota"));
+    add = texts.withText(new QPushButton, "&Aggiungi...");
+    remove = texts.withText(new QPushButton, "&Elimina");
+    clear = texts.withText(new QPushButton, "&Svuota");
     row->addWidget(add);
     row->addWidget(remove);
     row->addWidget(clear);
@@ -64,8 +66,8 @@ QHBoxLayout* listButtons(QPushButton*& add, const QString& addText, QPushButton*
 } // namespace
 
 TFConverti_Kvx::TFConverti_Kvx(const ToolFolders& folders, const testdata::LoadingSettings& loading, QWidget* parent)
-    : QDialog(parent), m_folders(folders), m_loading(loading) {
-    setWindowTitle(QStringLiteral("Converti prove"));
+    : QDialog(parent), m_texts(this), m_folders(folders), m_loading(loading) {
+    m_texts.bindTitle(this, "Converti prove");
     buildControls();
     // The projects of the install, then the remembered state.
     std::vector<std::string> projects;
@@ -80,39 +82,39 @@ TFConverti_Kvx::TFConverti_Kvx(const ToolFolders& folders, const testdata::Loadi
 void TFConverti_Kvx::buildControls() {
     auto* layout = new QVBoxLayout(this);
 
-    auto* sourcesBox = new QGroupBox(QStringLiteral("Seleziona file"));
+    auto* sourcesBox = m_texts.withText(new QGroupBox, "Seleziona file");
     auto* sourcesLayout = new QVBoxLayout(sourcesBox);
     m_sources = new QListWidget;
     sourcesLayout->addWidget(m_sources);
     auto* sourceButtons = new QHBoxLayout;
-    auto* addFolder = new QPushButton(QStringLiteral("Aggiungi Cartella"));
-    auto* addTest = new QPushButton(QStringLiteral("&Aggiungi Prova..."));
-    auto* removeSource = new QPushButton(QStringLiteral("&Elimina"));
-    auto* clearSources = new QPushButton(QStringLiteral("&Svuota"));
+    auto* addFolder = m_texts.withText(new QPushButton, "Aggiungi Cartella");
+    auto* addTest = m_texts.withText(new QPushButton, "&Aggiungi Prova...");
+    auto* removeSource = m_texts.withText(new QPushButton, "&Elimina");
+    auto* clearSources = m_texts.withText(new QPushButton, "&Svuota");
     for (QPushButton* button : {addFolder, addTest, removeSource, clearSources})
         sourceButtons->addWidget(button);
     sourcesLayout->addLayout(sourceButtons);
-    m_subfolders = new QCheckBox(QStringLiteral("Considera anche sottocartelle"));
+    m_subfolders = m_texts.withText(new QCheckBox, "Considera anche sottocartelle");
     sourcesLayout->addWidget(m_subfolders);
     layout->addWidget(sourcesBox);
 
-    auto* masksBox = new QGroupBox(QStringLiteral("Converti solo file del tipo"));
+    auto* masksBox = m_texts.withText(new QGroupBox, "Converti solo file del tipo");
     auto* masksLayout = new QVBoxLayout(masksBox);
     m_masks = new QListWidget;
     masksLayout->addWidget(m_masks);
     QPushButton* addMask = nullptr;
     QPushButton* removeMask = nullptr;
     QPushButton* clearMasks = nullptr;
-    masksLayout->addLayout(listButtons(addMask, QStringLiteral("&Aggiungi..."), removeMask, clearMasks));
+    masksLayout->addLayout(listButtons(m_texts, addMask, removeMask, clearMasks));
     layout->addWidget(masksBox);
 
     m_pages = new QTabWidget;
     auto* kvxPage = new QWidget;
     auto* kvxLayout = new QVBoxLayout(kvxPage);
-    kvxLayout->addWidget(new QLabel(QStringLiteral("Unisci a modello di configurazione")));
+    kvxLayout->addWidget(m_texts.withText(new QLabel, "Unisci a modello di configurazione"));
     m_project = new QComboBox;
     kvxLayout->addWidget(m_project);
-    m_keepExtension = new QCheckBox(QStringLiteral("Aggiungi vecchia desinenza al nome del file"));
+    m_keepExtension = m_texts.withText(new QCheckBox, "Aggiungi vecchia desinenza al nome del file");
     kvxLayout->addWidget(m_keepExtension);
     kvxLayout->addStretch();
     m_pages->addTab(kvxPage, QStringLiteral("KVX"));
@@ -120,24 +122,24 @@ void TFConverti_Kvx::buildControls() {
     auto* insertPage = new QWidget;
     auto* insertLayout = new QVBoxLayout(insertPage);
     auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(new QLabel(QStringLiteral("Indice riga di inizio traslazione:")));
+    lineRow->addWidget(m_texts.withText(new QLabel, "Indice riga di inizio traslazione:"));
     m_insertionLine = new QSpinBox;
     m_insertionLine->setRange(tools::kMinInsertionLine, tools::kMaxInsertionLine);
     lineRow->addWidget(m_insertionLine);
     lineRow->addWidget(new QLabel(QStringLiteral("[1..9999]")));
     insertLayout->addLayout(lineRow);
-    insertLayout->addWidget(new QLabel(QStringLiteral("Aggiungi intestazione righe:")));
+    insertLayout->addWidget(m_texts.withText(new QLabel, "Aggiungi intestazione righe:"));
     m_insertedLines = new QListWidget;
     insertLayout->addWidget(m_insertedLines);
     QPushButton* addLine = nullptr;
     QPushButton* removeLine = nullptr;
     QPushButton* clearLines = nullptr;
-    insertLayout->addLayout(listButtons(addLine, QStringLiteral("&Aggiungi..."), removeLine, clearLines));
-    auto* pathBox = new QGroupBox(QStringLiteral("Percorso"));
+    insertLayout->addLayout(listButtons(m_texts, addLine, removeLine, clearLines));
+    auto* pathBox = m_texts.withText(new QGroupBox, "Percorso");
     m_pathBox = pathBox;
     auto* pathLayout = new QVBoxLayout(pathBox);
-    m_replaceOldFile = new QRadioButton(QStringLiteral("Sostituisci vecchio file"));
-    m_newPath = new QRadioButton(QStringLiteral("Nuovo percorso"));
+    m_replaceOldFile = m_texts.withText(new QRadioButton, "Sostituisci vecchio file");
+    m_newPath = m_texts.withText(new QRadioButton, "Nuovo percorso");
     pathLayout->addWidget(m_replaceOldFile);
     auto* newRootRow = new QHBoxLayout;
     newRootRow->addWidget(m_newPath);
@@ -148,12 +150,13 @@ void TFConverti_Kvx::buildControls() {
     newRootRow->addWidget(m_newRootButton);
     pathLayout->addLayout(newRootRow);
     insertLayout->addWidget(pathBox);
-    m_raiseHeaderCount = new QCheckBox(QStringLiteral("Incrementa riferimento inizio dati"));
+    m_raiseHeaderCount = m_texts.withText(new QCheckBox, "Incrementa riferimento inizio dati");
     insertLayout->addWidget(m_raiseHeaderCount);
-    m_pages->addTab(insertPage, QStringLiteral("Inserisci campi"));
+    const int insertTab = m_pages->addTab(insertPage, QString());
+    m_texts.bind([this, insertTab](const QString& text) { m_pages->setTabText(insertTab, text); }, "Inserisci campi");
     layout->addWidget(m_pages);
 
-    auto* convert = new QPushButton(QStringLiteral("Converti"));
+    auto* convert = m_texts.withText(new QPushButton, "Converti");
     layout->addWidget(convert);
     m_status = new QLabel;
     layout->addWidget(m_status);
@@ -162,52 +165,52 @@ void TFConverti_Kvx::buildControls() {
     layout->addWidget(m_progress);
 
     connect(addFolder, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Aggiungi Cartella"));
+        const QString folder = QFileDialog::getExistingDirectory(this, ui("Aggiungi Cartella"));
         if (!folder.isEmpty() && m_sources->findItems(folder, Qt::MatchExactly).isEmpty())
             m_sources->addItem(folder);
     });
     connect(addTest, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Aggiungi Prova"));
+        const QString file = QFileDialog::getOpenFileName(this, ui("Aggiungi Prova"));
         if (!file.isEmpty() && m_sources->findItems(file, Qt::MatchExactly).isEmpty())
             m_sources->addItem(file);
     });
     connect(removeSource, &QPushButton::clicked, this, [this] {
         if (m_sources->currentRow() >= 0 &&
-            askTool(this, QStringLiteral("Elimino la prova selezionato dalla lista?")))
+            askTool(this, ui("Elimino la prova selezionato dalla lista?")))
             delete m_sources->takeItem(m_sources->currentRow());
     });
     connect(clearSources, &QPushButton::clicked, this, [this] {
-        if (askTool(this, QStringLiteral("Cancello tutte le prove della lista?")))
+        if (askTool(this, ui("Cancello tutte le prove della lista?")))
             m_sources->clear();
     });
     connect(addMask, &QPushButton::clicked, this, [this] {
-        const QString mask = QInputDialog::getText(this, QStringLiteral("Inserisci tipo file"),
-                                                   QStringLiteral("Inserisci tipologia file da escludere. Es.: *.ZIP"));
+        const QString mask = QInputDialog::getText(this, ui("Inserisci tipo file"),
+                                                   ui("Inserisci tipologia file da escludere. Es.: *.ZIP"));
         if (!mask.isEmpty() && static_cast<std::size_t>(mask.toStdString().size()) <= tools::kMaxMaskLength)
             m_masks->addItem(mask);
     });
     connect(removeMask, &QPushButton::clicked, this, [this] {
-        if (m_masks->currentRow() >= 0 && askTool(this, QStringLiteral("Elimino il filtro selezionato dalla lista?")))
+        if (m_masks->currentRow() >= 0 && askTool(this, ui("Elimino il filtro selezionato dalla lista?")))
             delete m_masks->takeItem(m_masks->currentRow());
     });
     connect(clearMasks, &QPushButton::clicked, this, [this] {
-        if (askTool(this, QStringLiteral("Cancello tutti i filtri dalla lista?")))
+        if (askTool(this, ui("Cancello tutti i filtri dalla lista?")))
             m_masks->clear();
     });
     connect(addLine, &QPushButton::clicked, this, [this] {
-        const QString line = QInputDialog::getText(this, QStringLiteral("Inserisci intestazione riga"),
-                                                   QStringLiteral("Inserisci intestazione riga:"));
+        const QString line = QInputDialog::getText(this, ui("Inserisci intestazione riga"),
+                                                   ui("Inserisci intestazione riga:"));
         if (!line.isEmpty())
             m_insertedLines->addItem(line);
     });
     connect(removeLine, &QPushButton::clicked, this, [this] {
         if (m_insertedLines->currentRow() >= 0 &&
-            askTool(this, toolText("Elimino l'elemento dalla lista?")))
+            askTool(this, ui("Elimino l'elemento dalla lista?")))
             delete m_insertedLines->takeItem(m_insertedLines->currentRow());
     });
     connect(clearLines, &QPushButton::clicked, m_insertedLines, &QListWidget::clear);
     connect(m_newRootButton, &QToolButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Nuovo percorso"), m_newRoot->text());
+        const QString folder = QFileDialog::getExistingDirectory(this, ui("Nuovo percorso"), m_newRoot->text());
         if (!folder.isEmpty())
             m_newRoot->setText(folder);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UiText.h"
 #include "app/tools/ToolFolders.h"
 #include "tools/ConverterState.h"
 #include "tools/TestConverter.h"
@@ -48,6 +49,7 @@ private:
     void showRunEnd(const tools::RunReport& report);
     tools::RunProgress progressOnWindow();
 
+    TextBinder m_texts;
     ToolFolders m_folders;
     testdata::LoadingSettings m_loading;
     tools::ConverterState m_state;

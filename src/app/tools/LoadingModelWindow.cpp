@@ -49,8 +49,8 @@ QString streamCheck(const std::string& installRoot) {
 } // namespace
 
 LoadingModelWindow::LoadingModelWindow(const std::string& textFile, const ToolFolders& folders, QWidget* parent)
-    : QDialog(parent), m_folders(folders) {
-    setWindowTitle(QStringLiteral("Crea modello di carimento"));
+    : QDialog(parent), m_texts(this), m_folders(folders) {
+    m_texts.bindTitle(this, "Crea modello di carimento");
     auto* layout = new QVBoxLayout(this);
 
     const tools::ModelGrid grid = tools::ReadModelGrid(textFile);
@@ -70,9 +70,9 @@ LoadingModelWindow::LoadingModelWindow(const std::string& textFile, const ToolFo
     layout->addWidget(m_grid, 1);
 
     auto* positions = new QGridLayout;
-    auto* names = new QPushButton(QStringLiteral("&Grandezze"));
-    auto* units = new QPushButton(QStringLiteral("U. di Mis."));
-    auto* values = new QPushButton(QStringLiteral("Valori"));
+    auto* names = m_texts.withText(new QPushButton, "&Grandezze");
+    auto* units = m_texts.withText(new QPushButton, "U. di Mis.");
+    auto* values = m_texts.withText(new QPushButton, "Valori");
     m_names = new QLabel;
     m_units = new QLabel;
     m_values = new QLabel;
@@ -82,18 +82,19 @@ LoadingModelWindow::LoadingModelWindow(const std::string& textFile, const ToolFo
     positions->addWidget(m_units, 1, 1);
     positions->addWidget(values, 2, 0);
     positions->addWidget(m_values, 2, 1);
-    positions->addWidget(new QLabel(QStringLiteral("Filtro Modello: *.")), 3, 0);
+    positions->addWidget(m_texts.withText(new QLabel, "Filtro Modello: *."), 3, 0);
     m_mask = new QLineEdit;
     m_mask->setMaxLength(static_cast<int>(tools::kMaxModelMaskLength));
     positions->addWidget(m_mask, 3, 1);
     layout->addLayout(positions);
 
     auto* row = new QHBoxLayout;
-    auto* open = new QPushButton(QStringLiteral("&Apri"));
-    auto* save = new QPushButton(QStringLiteral("&Salva"));
-    auto* automatic = new QPushButton(QStringLiteral("&Automatico"));
+    auto* open = m_texts.withText(new QPushButton, "&Apri");
+    auto* save = m_texts.withText(new QPushButton, "&Salva");
+    auto* automatic = m_texts.withText(new QPushButton, "&Automatico");
     m_automatic = new QLabel;
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_texts.bindOkCancel(buttons);
     for (QWidget* widget : std::initializer_list<QWidget*>{open, save, automatic, m_automatic})
         row->addWidget(widget);
     row->addStretch();
@@ -109,13 +110,13 @@ LoadingModelWindow::LoadingModelWindow(const std::string& textFile, const ToolFo
     connect(m_mask, &QLineEdit::textEdited, this, [this](const QString& text) { m_editor.SetMask(text.toStdString()); });
     connect(open, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Apri"), QString::fromStdString(m_folders.configurationsFolder), kModelFilter);
+            this, ui("Apri"), QString::fromStdString(m_folders.configurationsFolder), kModelFilter);
         if (!path.isEmpty() && !OpenModel(path))
             showToolMessage(this, toolText(tools::kIncompatibleModelMessage));
     });
     connect(save, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Salva"), QString::fromStdString(m_folders.configurationsFolder), kModelFilter);
+            this, ui("Salva"), QString::fromStdString(m_folders.configurationsFolder), kModelFilter);
         if (!path.isEmpty())
             SaveModel(path);
     });

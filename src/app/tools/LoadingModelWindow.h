@@ -33,6 +33,7 @@ public:
 private:
     void showModel();
 
+    TextBinder m_texts;
     ToolFolders m_folders;
     tools::ModelEditor m_editor;
     QTableWidget* m_grid = nullptr;

@@ -43,48 +43,48 @@ QString captionText(const std::string& caption) { return QString::fromStdString(
 } // namespace
 
 TF_normalizza::TF_normalizza(const testdata::TdataProva& loaded, const ToolFolders& folders, QWidget* parent)
-    : QDialog(parent), m_loaded(loaded), m_folders(folders), m_choice(captionsOf(loaded)) {
-    setWindowTitle(QStringLiteral("Normalizza prova"));
+    : QDialog(parent), m_texts(this), m_loaded(loaded), m_folders(folders), m_choice(captionsOf(loaded)) {
+    m_texts.bindTitle(this, "Normalizza prova");
     m_choice.Load(settingsPath(m_folders));
 
     auto* layout = new QHBoxLayout(this);
     auto* controls = new QGridLayout;
-    controls->addWidget(new QLabel(QStringLiteral("Canali rilevati")), 0, 0);
-    controls->addWidget(new QLabel(QStringLiteral("Canali da normalizzare")), 0, 2);
+    controls->addWidget(m_texts.withText(new QLabel, "Canali rilevati"), 0, 0);
+    controls->addWidget(m_texts.withText(new QLabel, "Canali da normalizzare"), 0, 2);
     m_found = new QListWidget;
     for (const std::string& caption : m_choice.Found)
         m_found->addItem(captionText(caption));
     controls->addWidget(m_found, 1, 0);
     auto* buttons = new QVBoxLayout;
     auto* add = new QPushButton(QStringLiteral(">"));
-    add->setToolTip(QStringLiteral("Aggiungi"));
+    m_texts.bindToolTip(add, "Aggiungi");
     auto* remove = new QPushButton(QStringLiteral("<"));
-    remove->setToolTip(QStringLiteral("Elimina"));
+    m_texts.bindToolTip(remove, "Elimina");
     auto* up = new QPushButton(QStringLiteral("^"));
-    up->setToolTip(QStringLiteral("Sposta su"));
+    m_texts.bindToolTip(up, "Sposta su");
     auto* clear = new QPushButton(QStringLiteral("X"));
-    clear->setToolTip(QStringLiteral("Svuota"));
+    m_texts.bindToolTip(clear, "Svuota");
     for (QPushButton* button : {add, remove, up, clear})
         buttons->addWidget(button);
     buttons->addStretch();
     controls->addLayout(buttons, 1, 1);
     m_chosen = new QListWidget;
     controls->addWidget(m_chosen, 1, 2);
-    controls->addWidget(new QLabel(QStringLiteral("[ il primo canale in alto viene considerato\ncome asse X]")), 2, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Grado di precisione")), 3, 0);
+    controls->addWidget(m_texts.withText(new QLabel, "[ il primo canale in alto viene considerato\ncome asse X]"), 2, 2);
+    controls->addWidget(m_texts.withText(new QLabel, "Grado di precisione"), 3, 0);
     m_degree = new QSlider(Qt::Horizontal);
     m_degree->setRange(tools::kMinNormalizeDegree, tools::kMaxNormalizeDegree);
     m_degree->setValue(m_choice.Degree);
     controls->addWidget(m_degree, 3, 1);
     m_degreeValue = new QLabel(QString::number(m_choice.Degree));
     controls->addWidget(m_degreeValue, 3, 2);
-    controls->addWidget(new QLabel(QStringLiteral("Risoluzione:")), 4, 0);
+    controls->addWidget(m_texts.withText(new QLabel, "Risoluzione:"), 4, 0);
     m_resolution = new QLineEdit(QString::fromStdString(m_choice.Resolution));
     controls->addWidget(m_resolution, 4, 1);
-    controls->addWidget(new QLabel(QStringLiteral("[Punti]")), 4, 2);
-    auto* preview = new QPushButton(QStringLiteral("Anteprima"));
-    m_create = new QPushButton(QStringLiteral("Crea file"));
-    auto* cancel = new QPushButton(QStringLiteral("Annulla"));
+    controls->addWidget(m_texts.withText(new QLabel, "[Punti]"), 4, 2);
+    auto* preview = m_texts.withText(new QPushButton, "Anteprima");
+    m_create = m_texts.withText(new QPushButton, "Crea file");
+    auto* cancel = m_texts.withText(new QPushButton, "Annulla");
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(preview);
     bottom->addWidget(m_create);

@@ -44,6 +44,7 @@ private:
     void showTab(int tab);
     void readControls();
 
+    TextBinder m_texts;
     const testdata::TdataProva& m_loaded;
     ToolFolders m_folders;
     tools::NormalizerChoice m_choice;

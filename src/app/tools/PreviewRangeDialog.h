@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UiText.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -15,6 +17,7 @@ public:
     QString LastText() const;
 
 private:
+    TextBinder m_texts;
     QLineEdit* m_first = nullptr;
     QLineEdit* m_last = nullptr;
 };

@@ -24,8 +24,8 @@
 namespace kvx::app {
 
 TestSelectionDialog::TestSelectionDialog(const ToolFolders& folders, QWidget* parent)
-    : QDialog(parent), m_folders(folders) {
-    setWindowTitle(QStringLiteral("Seleziona prove"));
+    : QDialog(parent), m_texts(this), m_folders(folders) {
+    m_texts.bindTitle(this, "Seleziona prove");
     m_selection.ReadRemembered(m_folders.pathMemoryFile);
 
     auto* layout = new QVBoxLayout(this);
@@ -49,11 +49,11 @@ TestSelectionDialog::TestSelectionDialog(const ToolFolders& folders, QWidget* pa
     layout->addLayout(panes);
 
     auto* row = new QHBoxLayout;
-    auto* previewOn = new QCheckBox(QStringLiteral("Anteprima"));
+    auto* previewOn = m_texts.withText(new QCheckBox, "Anteprima");
     previewOn->setChecked(m_selection.PreviewOn);
     auto* setup = new QPushButton(QStringLiteral("..."));
-    setup->setToolTip(QStringLiteral("Imposta anteprima"));
-    auto* network = new QPushButton(QStringLiteral("&Cerca in Rete"));
+    m_texts.bindToolTip(setup, "Imposta anteprima");
+    auto* network = m_texts.withText(new QPushButton, "&Cerca in Rete");
     m_models = new QComboBox;
     m_models->hide();  // the loading-model list stays hidden
     for (const std::string& name : tools::LoadingModelNames(m_folders.configurationsFolder))
@@ -66,6 +66,7 @@ TestSelectionDialog::TestSelectionDialog(const ToolFolders& folders, QWidget* pa
     row->addWidget(m_models);
     row->addStretch();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_texts.bindOkCancel(buttons);
     row->addWidget(buttons);
     layout->addLayout(row);
     fitWidth();
@@ -90,7 +91,7 @@ TestSelectionDialog::TestSelectionDialog(const ToolFolders& folders, QWidget* pa
             m_selection.SetPreviewRange(range.FirstText().toStdString(), range.LastText().toStdString());
     });
     connect(network, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Cerca in Rete"));
+        const QString file = QFileDialog::getOpenFileName(this, ui("Cerca in Rete"));
         if (!file.isEmpty())
             AddTest(file);
     });

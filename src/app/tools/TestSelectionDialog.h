@@ -41,6 +41,7 @@ private:
     void showSelection();
     void fitWidth();
 
+    TextBinder m_texts;
     ToolFolders m_folders;
     tools::TestSelection m_selection;
     QFileSystemModel* m_files = nullptr;

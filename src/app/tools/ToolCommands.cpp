@@ -20,7 +20,7 @@ namespace kvx::app {
 void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings) {
     const QString folder = QString::fromStdString(
         shell::ReadRememberedPath(folders.pathMemoryFile, shell::kLastNormalPathKey).value_or(std::string()));
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Normalizza prova"), folder);
+    const QString path = QFileDialog::getOpenFileName(parent, ui("Normalizza prova"), folder);
     if (path.isEmpty())
         return;
     const QString chosenFolder = QFileInfo(path).absolutePath();
@@ -38,8 +38,8 @@ void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const tes
     if (window.exec() != QDialog::Accepted)
         return;
     const tools::NormalizerChoice& choice = window.Choice();
-    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("Crea file"), chosenFolder,
-                                                        QStringLiteral("files normalizzati (*.NRM)"));
+    const QString target = QFileDialog::getSaveFileName(parent, ui("Crea file"), chosenFolder,
+                                                        ui("files normalizzati (*.NRM)"));
     if (target.isEmpty())
         return;
     const std::string output = tools::NormalizedFileName(target.toStdString());
@@ -66,7 +66,7 @@ std::vector<std::string> SelectTestsCommand(QWidget* parent, const ToolFolders& 
 }
 
 void LoadingModelCommand(QWidget* parent, const ToolFolders& folders) {
-    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Crea modello di carimento"));
+    const QString path = QFileDialog::getOpenFileName(parent, ui("Crea modello di carimento"));
     if (path.isEmpty())
         return;
     LoadingModelWindow window(path.toStdString(), folders, parent);

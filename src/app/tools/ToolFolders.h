@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UiText.h"
+
 #include <QString>
 
 #include <string_view>
@@ -28,9 +30,7 @@ void showToolMessage(QWidget* parent, const QString& text);
 // Yes/No; true for Yes.
 bool askTool(QWidget* parent, const QString& question);
 
-// A UTF-8 text of the tools library as a QString.
-inline QString toolText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// A message of the tools library (its Italian text, UTF-8) in the active language.
+inline QString toolText(std::string_view italian) { return ui(italian); }
 
 } // namespace kvx::app
