@@ -11,10 +11,16 @@ set(tree "${WORK_DIR}/translations-fixture")
 file(REMOVE_RECURSE "${tree}")
 file(MAKE_DIRECTORY "${tree}/po" "${tree}/src/app" "${tree}/src/tools")
 
-function(run_check result_var output_var)
+# Runs the check on the tree and fails this test unless the check passes
+# or fails as expected; gives the check's output.
+function(check_tree expected_to_pass output_var)
     execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${tree} -P "${check}"
                     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    set(${result_var} "${result}" PARENT_SCOPE)
+    if(expected_to_pass AND NOT result EQUAL 0)
+        message(FATAL_ERROR "the complete tree fails the check:\n${out}${err}")
+    elseif(NOT expected_to_pass AND result EQUAL 0)
+        message(FATAL_ERROR "the check passed a tree with planted gaps:\n${out}${err}")
+    endif()
     set(${output_var} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
@@ -60,10 +66,7 @@ file(WRITE "${tree}/src/app/Window.cpp" "void Window::build() {
 ")
 file(WRITE "${tree}/src/tools/Messages.h" "inline constexpr std::string_view kFileName = \"Non cercato.set\";\n")
 
-run_check(result output)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the complete tree fails the check:\n${output}")
-endif()
+check_tree(TRUE output)
 
 # The gaps: untranslated and fuzzy entries, texts of the code missing from
 # one catalogue or both, a tools message missing from both.
@@ -94,11 +97,8 @@ file(APPEND "${tree}/src/app/Window.cpp" "void Window::more() {
 file(APPEND "${tree}/src/tools/Messages.h"
      "inline constexpr std::string_view kPlantedMessage = \"Messaggio; mancante\";\n")
 
-run_check(result output)
+check_tree(FALSE output)
 message("${output}")
-if(result EQUAL 0)
-    message(FATAL_ERROR "the check passed a tree with planted gaps")
-endif()
 set(expected
     "po/en.po:31: no translation: \"Vuota\""
     "po/en.po:35: fuzzy translation: \"Incerta\""
