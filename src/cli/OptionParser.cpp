@@ -135,7 +135,8 @@ OptionParser::OptionParser(const CommandSpec& command, std::ostream& out, std::o
 const OptionSpec* OptionParser::findOption(std::string_view name) const {
     const OptionSpec* found = nullptr;
     forEachEntry(m_command, [&](const OptionSpec& option) {
-        if (found == nullptr && !isPositional(option) && (option.name == name || option.alias == name))
+        if (found == nullptr && !isPositional(option) &&
+            (option.name == name || (!option.alias.empty() && option.alias == name)))
             found = &option;
     });
     return found;
