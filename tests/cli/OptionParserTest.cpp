@@ -51,7 +51,8 @@ constexpr CommandSpec kExpression{
     .unknown = UnknownArguments::DoubleDashWord,
 };
 
-constexpr const char* kSampleUsage = "usage: kvxreader sample SOURCE... -o OUT [--mask M]... [--recursive] [--count N]\n";
+constexpr const char* kSampleUsage =
+    "usage: kvxreader sample SOURCE... -o OUT [--mask M]... [--recursive] [--count N]\n";
 
 struct Parsed {
     bool ok = false;
@@ -86,7 +87,9 @@ TEST(OptionParser, TakesEveryFormOfEveryKind) {
         {"alias", {"-o", "x", "a"}, {{"SOURCE", {"a"}}, {"--output", {"x"}}}},
         {"alias with =", {"-o=x", "a"}, {{"SOURCE", {"a"}}, {"--output", {"x"}}}},
         {"a value may start with -", {"a", "-o", "-x.pdf"}, {{"SOURCE", {"a"}}, {"--output", {"-x.pdf"}}}},
-        {"an empty value after =", {"a", "-o", "x", "--count="}, {{"SOURCE", {"a"}}, {"--output", {"x"}}, {"--count", {""}}}},
+        {"an empty value after =",
+         {"a", "-o", "x", "--count="},
+         {{"SOURCE", {"a"}}, {"--output", {"x"}}, {"--count", {""}}}},
         {"the last value counts", {"a", "-o", "x", "--output=y"}, {{"SOURCE", {"a"}}, {"--output", {"y"}}}},
         {"repeated values in order",
          {"a", "--mask", "*.txt", "-o", "x", "--mask=*.dat", "--mask", "*.txt"},
@@ -114,7 +117,9 @@ TEST(OptionParser, ReportsEveryMisuseInOneFormWithTheUsage) {
         {"unknown long option", {"a", "-o", "x", "--bogus"}, "sample: unknown option --bogus\n"},
         {"unknown option with a value", {"a", "--bogus=1", "-o", "x"}, "sample: unknown option --bogus\n"},
         {"unknown short option", {"-x", "a", "-o", "x"}, "sample: unknown option -x\n"},
-        {"name of a positional is no option", {"a", "-o", "x", "SOURCE=b", "--SOURCE"}, "sample: unknown option --SOURCE\n"},
+        {"name of a positional is no option",
+         {"a", "-o", "x", "SOURCE=b", "--SOURCE"},
+         "sample: unknown option --SOURCE\n"},
         {"missing value", {"a", "-o"}, "sample: -o needs a value\n"},
         {"missing value of a long name", {"a", "-o", "x", "--mask"}, "sample: --mask needs a value\n"},
         {"flag with a value", {"a", "-o", "x", "--recursive=yes"}, "sample: --recursive takes no value, not \"yes\"\n"},

@@ -150,7 +150,8 @@ TEST(SubcommandUsage, ProgramPrintsTheUsageTheVersionAndUnknownCommands) {
     // A subcommand's own messages reach the terminal with its status.
     const ProgramRun render = runProgram("render --bogus", "2>&1 >/dev/null");
     EXPECT_EQ(render.status, 2);
-    EXPECT_TRUE(render.output.starts_with("render: unknown option --bogus\nusage: kvxreader render INPUT... ")) << render.output;
+    EXPECT_TRUE(render.output.starts_with("render: unknown option --bogus\nusage: kvxreader render INPUT... "))
+        << render.output;
 }
 
 } // namespace
