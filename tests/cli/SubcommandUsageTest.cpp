@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -109,49 +107,33 @@ TEST(SubcommandUsage, EverySubcommandPrintsItsOwnTable) {
     }
 }
 
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs the program with the arguments (shell words) and takes what it
-// prints on the stream given by redirect.
-ProgramRun runProgram(const std::string& args, const std::string& redirect) {
-    const std::string command = std::string("'") + KVX_EXECUTABLE + "' " + args + " " + redirect;
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// prints on the stream that redirect leaves on standard output.
+kvx::cli::testing::CommandOutcome runProgram(const std::string& args, const std::string& redirect) {
+    return kvx::cli::testing::runShellCommand(std::string("'") + KVX_EXECUTABLE + "' " + args + " " + redirect);
 }
 
 TEST(SubcommandUsage, ProgramPrintsTheUsageTheVersionAndUnknownCommands) {
     for (const char* option : {"--help", "-h", "help"}) {
         SCOPED_TRACE(option);
-        const ProgramRun help = runProgram(option, "2>/dev/null");
+        const auto help = runProgram(option, "2>/dev/null");
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.output, kvx::cli::programUsage());
+        EXPECT_EQ(help.out, kvx::cli::programUsage());
     }
-    const ProgramRun version = runProgram("--version", "2>/dev/null");
+    const auto version = runProgram("--version", "2>/dev/null");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "KVX Reader " KVX_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.out, "KVX Reader " KVX_PROJECT_VERSION "\n");
 
-    const ProgramRun unknown = runProgram("--frobnicate", "2>&1 >/dev/null");
+    const auto unknown = runProgram("--frobnicate", "2>&1 >/dev/null");
     EXPECT_EQ(unknown.status, 2);
-    EXPECT_EQ(unknown.output, "kvxreader: unknown command \"--frobnicate\" (see kvxreader --help)\nusage:\n" +
+    EXPECT_EQ(unknown.out, "kvxreader: unknown command \"--frobnicate\" (see kvxreader --help)\nusage:\n" +
                                   kvx::cli::subcommandSynopses());
 
     // A subcommand's own messages reach the terminal with its status.
-    const ProgramRun render = runProgram("render --bogus", "2>&1 >/dev/null");
+    const auto render = runProgram("render --bogus", "2>&1 >/dev/null");
     EXPECT_EQ(render.status, 2);
-    EXPECT_TRUE(render.output.starts_with("render: unknown option --bogus\nusage: kvxreader render INPUT... "))
-        << render.output;
+    EXPECT_TRUE(render.out.starts_with("render: unknown option --bogus\nusage: kvxreader render INPUT... "))
+        << render.out;
 }
 
 } // namespace
