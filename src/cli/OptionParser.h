@@ -96,7 +96,8 @@ public:
 
     // Checks the required entries of one usage form (counted from 1; 0: the
     // entries of every form, which parse checks) once the command knows its
-    // form; a missing one is reported as "REASON (SYNTAX)".
+    // form; a missing one is reported as "REASON (SYNTAX)" with the entry's
+    // reason, else as "no SYNTAX given".
     bool checkRequired(unsigned form);
 
     // Reads the value of name as an integer from low to high into target;

@@ -65,20 +65,21 @@ constinit const CommandSpec kServeCommand{
 int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
     OptionParser parser(kServeCommand, out, err);
     CommonOptions common;
-    std::int32_t port = -1;
-    std::int32_t maxConnections = 0;
-    std::int32_t pdfWriters = 0;
-    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
-        !parser.readInteger("--port", 0, 65535, "a port", port) ||
-        !parser.readInteger("--max-connections", 1, 10000, "a count", maxConnections) ||
-        !parser.readInteger("--pdf-writers", 1, static_cast<std::int32_t>(remote::JobRunner::kMaxPdfWriters),
-                            "a count", pdfWriters))
-        return parser.status();
-    const std::string installRoot = parser.value("--install-root").value_or(std::string());
+    std::int32_t portNumber = 0;
     remote::ServerOptions options;
+    std::int32_t writers = 0;
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--port", 0, 65535, "a port", portNumber) ||
+        !parser.readInteger("--max-connections", 1, 10000, "a count", options.maxConnections) ||
+        !parser.readInteger("--pdf-writers", 1, static_cast<std::int32_t>(remote::JobRunner::kMaxPdfWriters),
+                            "a count", writers))
+        return parser.status();
+    std::optional<std::int32_t> port;
+    if (parser.has("--port"))
+        port = portNumber;
+    const std::string installRoot = parser.value("--install-root").value_or(std::string());
     options.loopbackOnly = parser.has("--loopback-only");
-    if (parser.has("--max-connections"))
-        options.maxConnections = maxConnections;
+    const std::size_t pdfWriters = static_cast<std::size_t>(writers);
 
     std::error_code error;
     if (!common.settingsPath.empty() && !std::filesystem::is_regular_file(common.settingsPath, error)) {
@@ -103,7 +104,7 @@ int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (common.decimalSeparator)
         app.setDecimalSeparator(*common.decimalSeparator);
 
-    if (port < 0) {
+    if (!port) {
         const std::int32_t stored = app.settings().ServerPort;
         const std::int64_t absolute = stored < 0 ? -static_cast<std::int64_t>(stored) : stored;
         if (absolute < 1 || absolute > 65535) {
@@ -112,7 +113,7 @@ int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
         }
         port = static_cast<std::int32_t>(absolute);
     }
-    options.port = static_cast<std::uint16_t>(port);
+    options.port = static_cast<std::uint16_t>(*port);
 
     if (!render::ensureGuiApplication()) {
         err << "serve: the drawing system cannot start\n";
@@ -128,7 +129,7 @@ int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
 
     server::RemoteJobsHost host(app, err);
     remote::CommandHandler handler(host);
-    remote::JobRunner jobs(host, {}, 256, static_cast<std::size_t>(pdfWriters));
+    remote::JobRunner jobs(host, {}, 256, pdfWriters);
     base::Result<std::optional<remote::ClientAllowList>> allowed = host.allowedClients();
     if (!allowed) {
         err << "serve: Server is not actived! (" << allowed.error().message << ")\n";
