@@ -1,6 +1,7 @@
 #include "app/AboutDialog.h"
 
 #include "app/ProductPicture.h"
+#include "base/Version.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +29,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_texts(this) {
     auto* panelLayout = new QVBoxLayout(panel);
     m_version = new QLabel;
     m_version->setAlignment(Qt::AlignCenter);
-    m_texts.bind([this](const QString& text) { m_version->setText(text + QLatin1String(kProductVersion)); },
+    m_texts.bind([this](const QString& text) { m_version->setText(text + QLatin1String(base::kProductVersion)); },
                  "Versione: ");
     panelLayout->addWidget(m_version);
     layout->addWidget(panel);

@@ -12,6 +12,4 @@ QPixmap productPicture(QSize size);
 // The program's window icon: a "K" over a curve on the same blue ground.
 QPixmap productIcon();
 
-inline constexpr const char* kProductVersion = "1.5.705";
-
 } // namespace kvx::app

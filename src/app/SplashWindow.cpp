@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "app/ProductPicture.h"
+#include "base/Version.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ SplashWindow::SplashWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::Frameless
     strip->setGeometry(0, 0, 10, 206);
     strip->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffc040, stop:1 #c06000);"));
     strip->setVisible(true);
-    m_version = new QLabel(QLatin1String(kProductVersion), this);
+    m_version = new QLabel(QLatin1String(base::kProductVersion), this);
     m_version->setStyleSheet(QStringLiteral("color: white;"));
     m_version->setGeometry(300, 180, 90, 20);
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

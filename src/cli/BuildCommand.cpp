@@ -13,17 +13,20 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kBuildUsage =
-    "usage: kvxreader build TESTFILE... [--project FILE.CPF] -o OUT.KVX [--header-row N] [--settings FILE]\n"
-    "                       [--decimal-separator C]\n";
-
-constexpr const char* kBuildHelp =
-    "Loads the test files in order, lays them out as the project says and writes the\n"
-    "document OUT.KVX. Without --project: the install's System/defcfg.set, else a\n"
-    "first look at the data (channel 0 on X, the numeric channels on Y axes).\n"
-    "\n"
-    "  --project FILE.CPF      the project to lay the tests out with\n"
-    "  -o, --output OUT.KVX    the document to write (never one of the test files)\n";
+constexpr OptionSpec kBuildOptions[] = {
+    {.name = "TESTFILE", .kind = OptionKind::RepeatedPositional, .required = true, .missing = "no test file given"},
+    {.name = "--project",
+     .valueName = "FILE.CPF",
+     .kind = OptionKind::Value,
+     .help = "the project to lay the tests out with"},
+    {.name = "--output",
+     .alias = "-o",
+     .valueName = "OUT.KVX",
+     .kind = OptionKind::Value,
+     .help = "the document to write (never one of the test files)",
+     .required = true,
+     .missing = "no output file given"},
+};
 
 const char* sourceText(documents::LayoutSource source) {
     switch (source) {
@@ -56,47 +59,26 @@ bool reportBuild(const application::BuildResult& built, const char* command, con
     return true;
 }
 
-int runBuild(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kBuildUsage << "\n" << kBuildHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kBuildCommand{
+    .name = "build",
+    .options = kBuildOptions,
+    .shared = kCommonOptions,
+    .summary = "Build a document from test files and a project (or the install's\n"
+               "System/defcfg.set, or a first look at the data) and write it as OUT.KVX.",
+    .description = "Loads the test files in order, lays them out as the project says and writes the\n"
+                   "document OUT.KVX. Without --project: the install's System/defcfg.set, else a\n"
+                   "first look at the data (channel 0 on X, the numeric channels on Y axes).\n",
+};
+
+int runBuild(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kBuildCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kBuildUsage;
-        return 2;
-    }
-    std::vector<std::string> tests;
-    std::string project;
-    std::string output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        const std::string option = args[i];
-        if (takeValue(args, i, "--project", value, missing)) {
-            project = value;
-        } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
-            output = value;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "unknown option \"" << args[i] << "\"\n" << kBuildUsage;
-            return 2;
-        } else {
-            tests.push_back(args[i]);
-        }
-        if (missing) {
-            err << option << " needs a value\n" << kBuildUsage;
-            return 2;
-        }
-    }
-    if (tests.empty()) {
-        err << "build: no test file given\n" << kBuildUsage;
-        return 2;
-    }
-    if (output.empty()) {
-        err << "build: no output file given (-o OUT.KVX)\n" << kBuildUsage;
-        return 2;
-    }
+    if (!parser.parse(args) || !readCommonOptions(parser, common))
+        return parser.status();
+    const std::vector<std::string>& tests = parser.values("TESTFILE");
+    const std::string project = parser.value("--project").value_or(std::string());
+    const std::string output = *parser.value("--output");
+
     std::error_code error;
     if (!project.empty() && !std::filesystem::is_regular_file(project, error)) {
         err << "build: project file " << project << " not found\n";

@@ -10,6 +10,20 @@ namespace kvx::cli {
 // own name, prints plain text and returns the process exit code.
 using Arguments = std::vector<std::string>;
 
+// The option table of each subcommand, in its own file; "kvxreader --help"
+// and each command's help and usage are printed from them.
+struct CommandSpec;
+extern const CommandSpec kInfoCommand;
+extern const CommandSpec kEvalCommand;
+extern const CommandSpec kBuildCommand;
+extern const CommandSpec kDumpCommand;
+extern const CommandSpec kRenderCommand;
+extern const CommandSpec kServeCommand;
+extern const CommandSpec kConvertCommand;
+extern const CommandSpec kNormalizeCommand;
+extern const CommandSpec kLoadCommand;
+extern const CommandSpec kMakeExamplesCommand;
+
 int runInfo(const Arguments& args, std::ostream& out, std::ostream& err);
 int runEval(const Arguments& args, std::ostream& out, std::ostream& err);
 // Builds a document from test files and a project and writes it.

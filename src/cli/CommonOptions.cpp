@@ -8,72 +8,22 @@
 
 namespace kvx::cli {
 
-bool takeValue(const Arguments& args, std::size_t& i, std::string_view name, std::string& value, bool& missing) {
-    if (args[i] == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return true;
-        }
-        value = args[++i];
-        return true;
+bool readCommonOptions(OptionParser& parser, CommonOptions& options) {
+    options.settingsPath = parser.value("--settings").value_or(std::string());
+    if (const std::optional<std::string> value = parser.value("--header-row")) {
+        std::int32_t headerRow = 0;
+        if (*value == "auto")
+            options.loading = testdata::LoadingSettings{1, 0};
+        else if (base::parseInteger(*value, headerRow) && headerRow >= 1)
+            options.loading = testdata::LoadingSettings{0, headerRow};
+        else
+            return parser.rejectValue("--header-row", "a line number from 1, or \"auto\"", *value);
     }
-    const std::string prefix = std::string(name) + "=";
-    if (args[i].rfind(prefix, 0) == 0) {
-        value = args[i].substr(prefix.size());
-        return true;
+    if (const std::optional<std::string> value = parser.value("--decimal-separator")) {
+        if (*value != "." && *value != ",")
+            return parser.rejectValue("--decimal-separator", "\".\" or \",\"", *value);
+        options.decimalSeparator = (*value)[0];
     }
-    return false;
-}
-
-bool wantsHelp(const Arguments& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--")
-            return false;
-        if (arg == "-h" || arg == "--help")
-            return true;
-    }
-    return false;
-}
-
-bool takeCommonOptions(Arguments& args, CommonOptions& options, std::ostream& err) {
-    Arguments rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-            break;
-        }
-        std::string value;
-        bool missing = false;
-        const std::string option = args[i].substr(0, args[i].find('='));
-        if (takeValue(args, i, "--settings", value, missing)) {
-            options.settingsPath = value;
-        } else if (takeValue(args, i, "--header-row", value, missing)) {
-            std::int32_t headerRow = 0;
-            if (!missing && value == "auto") {
-                options.loading = testdata::LoadingSettings{1, 0};
-            } else if (!missing && base::parseInteger(value, headerRow) && headerRow >= 1) {
-                options.loading = testdata::LoadingSettings{0, headerRow};
-            } else if (!missing) {
-                err << "--header-row takes a line number from 1, or \"auto\", not \"" << value << "\"\n";
-                return false;
-            }
-        } else if (takeValue(args, i, "--decimal-separator", value, missing)) {
-            if (!missing && value != "." && value != ",") {
-                err << "--decimal-separator takes \".\" or \",\", not \"" << value << "\"\n";
-                return false;
-            }
-            if (!missing)
-                options.decimalSeparator = value[0];
-        } else {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (missing) {
-            err << option << " needs a value\n";
-            return false;
-        }
-    }
-    args = std::move(rest);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Commands.h"
+#include "cli/OptionParser.h"
 
 #include "application/Application.h"
 #include "application/Progress.h"
@@ -15,32 +16,39 @@
 
 namespace kvx::cli {
 
-// Takes "NAME VALUE" or "NAME=VALUE" at args[i]; false when args[i] is not
-// that option. missing is set when the value is absent.
-bool takeValue(const Arguments& args, std::size_t& i, std::string_view name, std::string& value, bool& missing);
-
-// True when the arguments ask for the subcommand's help (-h or --help).
-bool wantsHelp(const Arguments& args);
-
 // The options of every subcommand that loads tests: "--settings FILE" (a
 // settings record instead of the install's), "--header-row N" (the line of
 // the channel names, from 1, or "auto": line 1 names it) and
-// "--decimal-separator C" ("." or ",").
+// "--decimal-separator C" ("." or ","), and the help.
+inline constexpr OptionSpec kCommonOptions[] = {
+    {.name = "--header-row",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "the line of the channel names, from 1; \"auto\": line 1 names it\n"
+             "(default: the settings record, else auto)"},
+    {.name = "--settings",
+     .valueName = "FILE",
+     .kind = OptionKind::Value,
+     .help = "a settings record instead of the install's System/impostazioni.set"},
+    {.name = "--decimal-separator",
+     .valueName = "C",
+     .kind = OptionKind::Value,
+     .help = "\".\" or \",\" instead of the user's locale"},
+    {.name = "--help", .alias = "-h", .kind = OptionKind::Help, .help = "this help"},
+};
+// The shared fragment of a subcommand that loads no tests: only the help.
+inline constexpr OptionSpec kHelpOption[] = {
+    {.name = "--help", .alias = "-h", .kind = OptionKind::Help, .help = "this help"},
+};
+
 struct CommonOptions {
     std::string settingsPath;
     std::optional<testdata::LoadingSettings> loading;
     std::optional<char> decimalSeparator;
 };
-// Takes the common options out of args; false, with the reason on err, when
-// one of them is wrong.
-bool takeCommonOptions(Arguments& args, CommonOptions& options, std::ostream& err);
-// The usage text of the common options, for the subcommands' help.
-inline constexpr const char* kCommonOptionsHelp =
-    "  --header-row N          the line of the channel names, from 1; \"auto\": line 1 names it\n"
-    "                          (default: the settings record, else auto)\n"
-    "  --settings FILE         a settings record instead of the install's System/impostazioni.set\n"
-    "  --decimal-separator C   \".\" or \",\" instead of the user's locale\n"
-    "  -h, --help              this help\n";
+// Reads the common options from a parsed command line; false, reported by
+// the parser, when one of them is wrong.
+bool readCommonOptions(OptionParser& parser, CommonOptions& options);
 
 // Starts the program without a window for a subcommand: the install's
 // settings (or the named ones), then the options; start-up notices go to err.

@@ -4,8 +4,6 @@
 #include "tools/ConverterState.h"
 #include "tools/TestConverter.h"
 
-#include "base/NumberText.h"
-
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -14,21 +12,39 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kConvertUsage =
-    "usage: kvxreader convert SOURCE... [--recursive] [--mask M]... --project FILE.CPF [--keep-extension]\n"
-    "       kvxreader convert SOURCE... [--recursive] [--mask M]... --insert-at A --line TEXT...\n"
-    "                         [--no-raise-header-count] [--new-root DIR]\n";
+// The first form converts through a project, the second inserts lines.
+constexpr unsigned kDocumentForm = 1;
+constexpr unsigned kInsertionForm = 2;
 
-constexpr const char* kConvertHelp =
-    "SOURCE is a test file or a folder; a folder gives its files that match a mask (letter case\n"
-    "ignored; every file without --mask), and those of its sub-folders with --recursive.\n"
-    "The first form writes one document per test, built through the project, beside the test:\n"
-    "t1.txt gives t1.KVX, or t1txt.KVX with --keep-extension.\n"
-    "The second form inserts the lines (in order) before line A of every test, raising the\n"
-    "name-line number in line 1's first field by their count unless --no-raise-header-count;\n"
-    "the result replaces the test, or goes below DIR with the test's whole path.\n"
-    "Progress goes to stderr; files that were skipped are listed after the end of the run.\n"
-    "\n";
+constexpr OptionSpec kConvertOptions[] = {
+    {.name = "SOURCE",
+     .kind = OptionKind::RepeatedPositional,
+     .required = true,
+     .missing = tools::kNoFileToConvertMessage},
+    {.name = "--recursive", .kind = OptionKind::Flag},
+    {.name = "--mask", .valueName = "M", .kind = OptionKind::RepeatedValue},
+    {.name = "--project",
+     .valueName = "FILE.CPF",
+     .kind = OptionKind::Value,
+     .required = true,
+     .missing = tools::kNoProjectMessage,
+     .forms = kDocumentForm},
+    {.name = "--keep-extension", .kind = OptionKind::Flag, .forms = kDocumentForm},
+    {.name = "--insert-at",
+     .valueName = "A",
+     .kind = OptionKind::Value,
+     .required = true,
+     .missing = "no line to insert before given",
+     .forms = kInsertionForm},
+    {.name = "--line",
+     .valueName = "TEXT",
+     .kind = OptionKind::RepeatedValue,
+     .required = true,
+     .missing = tools::kNoInsertedLineMessage,
+     .forms = kInsertionForm},
+    {.name = "--no-raise-header-count", .kind = OptionKind::Flag, .forms = kInsertionForm},
+    {.name = "--new-root", .valueName = "DIR", .kind = OptionKind::Value, .forms = kInsertionForm},
+};
 
 // Prints "Prova: " with the path and the percentage, as the window's status line shows them.
 tools::RunProgress progressOn(std::ostream& err) {
@@ -53,113 +69,76 @@ int reportRun(const tools::RunReport& report, std::ostream& out, std::ostream& e
 
 } // namespace
 
-int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kConvertUsage << "\n" << kConvertHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kConvertCommand{
+    .name = "convert",
+    .options = kConvertOptions,
+    .shared = kCommonOptions,
+    .summary = "Convert test files and folders: one .KVX document per test through a\n"
+               "project, or fixed lines inserted before line A of every test (over the\n"
+               "test, or below DIR). Skipped files are listed after the run.",
+    .description =
+        "SOURCE is a test file or a folder; a folder gives its files that match a mask (letter case\n"
+        "ignored; every file without --mask), and those of its sub-folders with --recursive.\n"
+        "The first form writes one document per test, built through the project, beside the test:\n"
+        "t1.txt gives t1.KVX, or t1txt.KVX with --keep-extension.\n"
+        "The second form inserts the lines (in order) before line A of every test, raising the\n"
+        "name-line number in line 1's first field by their count unless --no-raise-header-count;\n"
+        "the result replaces the test, or goes below DIR with the test's whole path.\n"
+        "Progress goes to stderr; files that were skipped are listed after the end of the run.\n",
+};
+
+int runConvert(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kConvertCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kConvertUsage;
-        return 2;
-    }
     tools::ConverterState state;
-    bool insertion = false;
-    bool raiseOptionSeen = false;
-    bool kvxOptionSeen = false;
-    bool lineGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        if (args[i] == "--recursive") {
-            state.IncludeSubfolders = true;
-        } else if (args[i] == "--keep-extension") {
-            state.KeepOldExtension = true;
-            kvxOptionSeen = true;
-        } else if (args[i] == "--no-raise-header-count") {
-            state.RaiseHeaderCount = false;
-            raiseOptionSeen = true;
-        } else if (takeValue(args, i, "--mask", value, missing)) {
-            if (!missing && !state.AddMask(value)) {
-                err << "convert: a mask holds 1 to " << tools::kMaxMaskLength << " characters\n";
-                return 2;
-            }
-        } else if (takeValue(args, i, "--project", value, missing)) {
-            state.Project = value;
-            kvxOptionSeen = true;
-        } else if (takeValue(args, i, "--insert-at", value, missing)) {
-            std::int32_t line = 0;
-            if (!missing && (!base::parseInteger(value, line) || line < tools::kMinInsertionLine ||
-                             line > tools::kMaxInsertionLine)) {
-                err << "convert: --insert-at takes a line number from " << tools::kMinInsertionLine << " to "
-                    << tools::kMaxInsertionLine << ", not \"" << value << "\"\n";
-                return 2;
-            }
-            state.InsertionLine = line;
-            insertion = true;
-            lineGiven = true;
-        } else if (takeValue(args, i, "--line", value, missing)) {
-            if (!missing && value.find_first_of("\r\n") != std::string::npos) {
-                err << "convert: a --line text cannot hold a line break\n";
-                return 2;
-            }
-            if (!missing && !state.AddInsertedLine(value)) {
-                err << "convert: a --line text cannot be empty\n";
-                return 2;
-            }
-            insertion = true;
-        } else if (takeValue(args, i, "--new-root", value, missing)) {
-            state.NewRoot = value;
-            state.PathMode = tools::InsertionPathMode::NewPath;
-            insertion = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "convert: unknown option \"" << args[i] << "\"\n" << kConvertUsage;
-            return 2;
-        } else {
-            state.AddSource(args[i]);
-        }
-        if (missing) {
-            err << "convert: " << args[i] << " needs a value\n" << kConvertUsage;
-            return 2;
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--insert-at", tools::kMinInsertionLine, tools::kMaxInsertionLine, "a line number",
+                            state.InsertionLine))
+        return parser.status();
+    for (const std::string& source : parser.values("SOURCE"))
+        state.AddSource(source);
+    state.IncludeSubfolders = parser.has("--recursive");
+    state.KeepOldExtension = parser.has("--keep-extension");
+    state.RaiseHeaderCount = !parser.has("--no-raise-header-count");
+    state.Project = parser.value("--project").value_or(std::string());
+    for (const std::string& mask : parser.values("--mask")) {
+        if (!state.AddMask(mask)) {
+            parser.fail("a mask holds 1 to " + std::to_string(tools::kMaxMaskLength) + " characters");
+            return parser.status();
         }
     }
-    if (state.Sources.empty()) {
-        err << "convert: " << tools::kNoFileToConvertMessage << " (no SOURCE given)\n" << kConvertUsage;
-        return 2;
+    for (const std::string& line : parser.values("--line")) {
+        if (line.find_first_of("\r\n") != std::string::npos || !state.AddInsertedLine(line)) {
+            parser.fail(line.empty() ? "a --line text cannot be empty" : "a --line text cannot hold a line break");
+            return parser.status();
+        }
     }
-    if (insertion && kvxOptionSeen) {
-        err << "convert: --project and --keep-extension belong to documents, --insert-at, --line and "
-               "--new-root to insertion; not both\n"
-            << kConvertUsage;
-        return 2;
+    if (const std::optional<std::string> root = parser.value("--new-root")) {
+        state.NewRoot = *root;
+        state.PathMode = tools::InsertionPathMode::NewPath;
     }
-    if (!insertion && raiseOptionSeen) {
-        err << "convert: --no-raise-header-count belongs to insertion\n" << kConvertUsage;
-        return 2;
+    const bool insertion = parser.has("--insert-at") || parser.has("--line") || parser.has("--new-root");
+    if (insertion && (parser.has("--project") || parser.has("--keep-extension"))) {
+        parser.fail("--project and --keep-extension belong to documents, --insert-at, --line and --new-root to "
+                    "insertion; not both");
+        return parser.status();
+    }
+    if (!insertion && parser.has("--no-raise-header-count")) {
+        parser.fail("--no-raise-header-count belongs to insertion");
+        return parser.status();
+    }
+    if (!parser.checkRequired(insertion ? kInsertionForm : kDocumentForm))
+        return parser.status();
+    if (insertion && state.NewRoot.empty() && state.PathMode == tools::InsertionPathMode::NewPath) {
+        parser.fail("--new-root needs a folder");
+        return parser.status();
     }
 
     const std::unique_ptr<application::Application> app = startApplication(common, err);
     const tools::RunFiles files = tools::CollectRunFiles(state.Sources, state.IncludeSubfolders, state.Masks);
     if (insertion) {
-        if (state.InsertedLines.empty()) {
-            err << "convert: " << tools::kNoInsertedLineMessage << " (no --line given)\n";
-            return 2;
-        }
-        if (!lineGiven) {
-            err << "convert: --insert-at A names the line the new lines go before\n" << kConvertUsage;
-            return 2;
-        }
-        if (state.PathMode == tools::InsertionPathMode::NewPath && state.NewRoot.empty()) {
-            err << "convert: --new-root needs a folder\n";
-            return 2;
-        }
         const tools::InsertionOptions options{state.InsertionLine, state.InsertedLines, state.RaiseHeaderCount};
         return reportRun(tools::RunInsertion(files, options, state.NewRoot, progressOn(err)), out, err);
-    }
-    if (state.Project.empty()) {
-        err << "convert: " << tools::kNoProjectMessage << " (no --project given)\n" << kConvertUsage;
-        return 2;
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(state.Project, error)) {

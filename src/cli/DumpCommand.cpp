@@ -27,7 +27,13 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kDumpUsage = "usage: kvxreader dump FILE [--max-bytes N]\n";
+constexpr OptionSpec kDumpOptions[] = {
+    {.name = "FILE", .kind = OptionKind::Positional, .required = true, .missing = "no file given"},
+    {.name = "--max-bytes",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "shortens binary values to N bytes (0 shows all, the default)"},
+};
 
 using pageframework::ObjectRecordDump;
 
@@ -529,40 +535,30 @@ const char* kindName(FileKind kind) {
 
 } // namespace
 
+// A file name may start with one "-": only "--" and a letter is an option.
+constinit const CommandSpec kDumpCommand{
+    .name = "dump",
+    .options = kDumpOptions,
+    .shared = kHelpOption,
+    .summary = "Print a document, project, graph, report, cell or loading-model file as\n"
+               "text: every field and every property of the element records, each line\n"
+               "led by its byte offset.",
+    .description = "Prints a document, project, graph, report, cell or loading-model file as text:\n"
+                   "every field and every property of the element records, each line led by its\n"
+                   "byte offset.\n",
+    .unknown = UnknownArguments::DoubleDashWord,
+};
+
 int runDump(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(args)) {
-        out << kDumpUsage
-            << "\nPrints a document, project, graph, report, cell or loading-model file as text:\n"
-               "every field and every property of the element records, each line led by its\n"
-               "byte offset. --max-bytes N shortens binary values to N bytes (0 shows all).\n";
-        return 0;
-    }
-    std::string path;
+    OptionParser parser(kDumpCommand, out, err);
+    std::int32_t maxBytes = 0;  // every byte, so that dumps can be compared
+    if (!parser.parse(args) ||
+        !parser.readInteger("--max-bytes", 0, std::numeric_limits<std::int32_t>::max(), "a number of bytes",
+                            maxBytes))
+        return parser.status();
+    const std::string path = *parser.value("FILE");
     pageframework::DumpOptions options;
-    options.maxBinaryBytes = 0;  // every byte, so that dumps can be compared
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--max-bytes") {
-            std::int32_t limit = 0;
-            if (i + 1 >= args.size() || !base::parseInteger(args[i + 1], limit) || limit < 0) {
-                err << "--max-bytes takes a number of bytes (0 shows all)\n" << kDumpUsage;
-                return 2;
-            }
-            options.maxBinaryBytes = static_cast<std::size_t>(limit);
-            ++i;
-        } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
-            err << "unknown option \"" << args[i] << "\"\n" << kDumpUsage;
-            return 2;
-        } else if (path.empty()) {
-            path = args[i];
-        } else {
-            err << kDumpUsage;
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        err << kDumpUsage;
-        return 2;
-    }
+    options.maxBinaryBytes = static_cast<std::size_t>(maxBytes);
     const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
     if (!bytes) {
         err << "cannot read " << path << "\n";

@@ -1,13 +1,13 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
-#include "base/NumberText.h"
 #include "base/TextEncoding.h"
 #include "expressions/ChannelFunctions.h"
 #include "expressions/ValueInOwnType.h"
 #include "testdata/TDatabuffer.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -15,88 +15,42 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kEvalUsage =
-    "usage: kvxreader eval EXPRESSION [--test FILE]... [--test-index T] [--row R] [--header-row N]\n"
-    "                      [--settings FILE] [--decimal-separator C]\n";
-
-// The value of "--name VALUE" or "--name=VALUE" at args[i], advancing i past
-// it; none when the value is missing.
-std::optional<std::string> optionValue(const Arguments& args, std::size_t& i, const std::string& name) {
-    if (args[i] == name) {
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        return args[++i];
-    }
-    return args[i].substr(name.size() + 1);
-}
-
-bool isOptionName(const std::string& arg) {
-    return arg.size() > 2 && arg[0] == '-' && arg[1] == '-' &&
-           ((arg[2] >= 'a' && arg[2] <= 'z') || (arg[2] >= 'A' && arg[2] <= 'Z'));
-}
+constexpr OptionSpec kEvalOptions[] = {
+    {.name = "EXPRESSION", .kind = OptionKind::Positional, .required = true, .missing = "no expression given"},
+    {.name = "--test",
+     .valueName = "FILE",
+     .kind = OptionKind::RepeatedValue,
+     .help = "a test to load (several allowed, in order)"},
+    {.name = "--test-index", .valueName = "T", .kind = OptionKind::Value, .help = "the test CHN reads (default 0)"},
+    {.name = "--row", .valueName = "R", .kind = OptionKind::Value, .help = "the row CHN reads (default 0)"},
+};
 
 } // namespace
 
-int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kEvalUsage
-            << "\nCompiles an expression with the channel functions CHN and SCHN over the loaded\n"
-               "tests and prints its value type and value, or the expression error.\n"
-               "\n"
-               "  --test FILE             a test to load (several allowed, in order)\n"
-               "  --test-index T          the test CHN reads (default 0)\n"
-               "  --row R                 the row CHN reads (default 0)\n"
-            << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+// An expression may start with "-" ("-1"): only "--" and a letter is an option.
+constinit const CommandSpec kEvalCommand{
+    .name = "eval",
+    .options = kEvalOptions,
+    .shared = kCommonOptions,
+    .summary = "Compile an expression with the channel functions CHN and SCHN over the\n"
+               "loaded tests and print its value type and value.",
+    .description = "Compiles an expression with the channel functions CHN and SCHN over the loaded\n"
+                   "tests and prints its value type and value, or the expression error.\n",
+    .unknown = UnknownArguments::DoubleDashWord,
+};
+
+int runEval(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kEvalCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kEvalUsage;
-        return 2;
-    }
-    std::vector<std::string> paths;
     std::int32_t testIndex = 0;
     std::int32_t row = 0;
-    std::optional<std::string> expression;
-    bool positionalOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!positionalOnly && args[i] == "--") {
-            positionalOnly = true;
-            continue;
-        }
-        if (positionalOnly || !isOptionName(args[i])) {
-            if (expression) {
-                err << "eval: more than one expression given\n" << kEvalUsage;
-                return 2;
-            }
-            expression = args[i];
-            continue;
-        }
-        const std::string option = args[i].substr(0, args[i].find('='));
-        if (option != "--test" && option != "--test-index" && option != "--row") {
-            err << "unknown option \"" << args[i] << "\"\n" << kEvalUsage;
-            return 2;
-        }
-        const std::optional<std::string> value = optionValue(args, i, option);
-        if (!value) {
-            err << option << " needs a value\n" << kEvalUsage;
-            return 2;
-        }
-        if (option == "--test") {
-            paths.push_back(*value);
-            continue;
-        }
-        std::int32_t& target = option == "--row" ? row : testIndex;
-        if (!base::parseInteger(*value, target)) {
-            err << option << " takes an integer, not \"" << *value << "\"\n" << kEvalUsage;
-            return 2;
-        }
-    }
-    if (!expression) {
-        err << "eval: no expression given\n" << kEvalUsage;
-        return 2;
-    }
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--test-index", Limits::min(), Limits::max(), "an integer", testIndex) ||
+        !parser.readInteger("--row", Limits::min(), Limits::max(), "an integer", row))
+        return parser.status();
+    const std::vector<std::string>& paths = parser.values("--test");
+    const std::string expression = *parser.value("EXPRESSION");
 
     const std::unique_ptr<application::Application> app = startApplication(common, err);
     application::LoadedTests loaded = app->loadTests(paths);
@@ -111,7 +65,7 @@ int runEval(const Arguments& arguments, std::ostream& out, std::ostream& err) {
     set.CurrentRow = row;
 
     // Texts inside the system are Windows-1252; the terminal speaks UTF-8.
-    const std::string text = base::utf8ToCp1252(*expression);
+    const std::string text = base::utf8ToCp1252(expression);
     try {
         const expressions::ValueRef root = expressions::CompileChannelExpression(set, text);
         const std::string typeName = root->ValueTypeName();

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/CommonOptions.h"
 
 #include "documents/DocumentModel.h"
 #include "documents/ProjectFile.h"
@@ -14,6 +15,10 @@
 namespace kvx::cli {
 
 namespace {
+
+constexpr OptionSpec kMakeExamplesOptions[] = {
+    {.name = "FOLDER", .kind = OptionKind::Positional, .required = true, .missing = "no folder given"},
+};
 
 // Channels of the pump bench tests in examples/ (prova1.txt and its kin).
 enum PumpChannel : std::int32_t {
@@ -190,13 +195,22 @@ void buildHeaderFieldsProject(documents::DocumentModel& project) {
 
 } // namespace
 
+constinit const CommandSpec kMakeExamplesCommand{
+    .name = "make-examples",
+    .options = kMakeExamplesOptions,
+    .shared = kHelpOption,
+    .description = "Writes the example projects of the repository (pompa-due-pagine.CPF,\n"
+                   "pompa-intestazione.CPF, pompa-riepilogo.CPF) into FOLDER, made if missing.\n",
+    .listed = false,
+};
+
 int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: kvxreader make-examples FOLDER\n";
-        return 2;
-    }
+    OptionParser parser(kMakeExamplesCommand, out, err);
+    if (!parser.parse(args))
+        return parser.status();
+    const std::string folder = *parser.value("FOLDER");
     std::error_code error;
-    std::filesystem::create_directories(args[0], error);
+    std::filesystem::create_directories(folder, error);
     struct Example {
         const char* name;
         void (*build)(documents::DocumentModel&);
@@ -212,7 +226,7 @@ int runMakeExamples(const Arguments& args, std::ostream& out, std::ostream& err)
         graphs::ResetCurrentTypingTable();
         documents::DocumentModel project;
         example.build(project);
-        const std::string path = (std::filesystem::path(args[0]) / example.name).string();
+        const std::string path = (std::filesystem::path(folder) / example.name).string();
         if (documents::WriteProject(project, path)) {
             out << "wrote " << path << "\n";
         } else {

@@ -10,40 +10,28 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kInfoUsage =
-    "usage: kvxreader info TESTFILE... [--header-row N] [--settings FILE] [--decimal-separator C]\n";
-
-constexpr const char* kInfoHelp =
-    "Loads test files as a document is built from them and prints, per test, the file\n"
-    "name, channel and row counts, channel names and units, the extremes of every\n"
-    "channel and the header items.\n"
-    "\n";
+constexpr OptionSpec kInfoOptions[] = {
+    {.name = "TESTFILE", .kind = OptionKind::RepeatedPositional, .required = true, .missing = "no test file given"},
+};
 
 } // namespace
 
-int runInfo(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kInfoUsage << "\n" << kInfoHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kInfoCommand{
+    .name = "info",
+    .options = kInfoOptions,
+    .shared = kCommonOptions,
+    .summary = "Load test files and print their channels, units, extremes and header items.",
+    .description = "Loads test files as a document is built from them and prints, per test, the file\n"
+                   "name, channel and row counts, channel names and units, the extremes of every\n"
+                   "channel and the header items.\n",
+};
+
+int runInfo(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kInfoCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kInfoUsage;
-        return 2;
-    }
-    std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
-            err << "unknown option \"" << arg << "\"\n" << kInfoUsage;
-            return 2;
-        }
-        paths.push_back(arg);
-    }
-    if (paths.empty()) {
-        err << "info: no test file given\n" << kInfoUsage;
-        return 2;
-    }
+    if (!parser.parse(args) || !readCommonOptions(parser, common))
+        return parser.status();
+    const std::vector<std::string>& paths = parser.values("TESTFILE");
 
     const std::unique_ptr<application::Application> app = startApplication(common, err);
     TerminalProgress progress;

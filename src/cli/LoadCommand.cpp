@@ -19,66 +19,45 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kLoadUsage =
-    "usage: kvxreader load --model FILE.WHF TESTFILE... [-o OUT.KVX [--project FILE.CPF]]\n"
-    "                      [--settings FILE] [--decimal-separator C]\n";
-
-constexpr const char* kLoadHelp =
-    "Loads test files through a loading model (the positions of the name row, the unit row\n"
-    "and the first value row) and prints them as kvxreader info does, or, with -o, builds a\n"
-    "document from them through the project (or the install's System/defcfg.set, or one\n"
-    "empty graph page) and writes it as OUT.KVX. A test the model does not fit is named with\n"
-    "the reason; the others are still loaded, and no document is written.\n"
-    "\n";
+constexpr OptionSpec kLoadOptions[] = {
+    {.name = "--model",
+     .valueName = "FILE.WHF",
+     .kind = OptionKind::Value,
+     .required = true,
+     .missing = "no loading model given"},
+    {.name = "TESTFILE", .kind = OptionKind::RepeatedPositional, .required = true, .missing = "no test file given"},
+    {.name = "--output", .alias = "-o", .valueName = "OUT.KVX", .kind = OptionKind::Value},
+    {.name = "--project", .valueName = "FILE.CPF", .kind = OptionKind::Value},
+};
 
 } // namespace
 
-int runLoad(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kLoadUsage << "\n" << kLoadHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kLoadCommand{
+    .name = "load",
+    .options = kLoadOptions,
+    .shared = kCommonOptions,
+    .summary = "Load test files through a loading model and print them as info does, or\n"
+               "build a document from them (--project needs -o).",
+    .description =
+        "Loads test files through a loading model (the positions of the name row, the unit row\n"
+        "and the first value row) and prints them as kvxreader info does, or, with -o, builds a\n"
+        "document from them through the project (or the install's System/defcfg.set, or one\n"
+        "empty graph page) and writes it as OUT.KVX. A test the model does not fit is named with\n"
+        "the reason; the others are still loaded, and no document is written.\n",
+};
+
+int runLoad(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kLoadCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kLoadUsage;
-        return 2;
-    }
-    std::string modelPath;
-    std::string output;
-    std::string project;
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        if (takeValue(args, i, "--model", value, missing)) {
-            modelPath = value;
-        } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
-            output = value;
-        } else if (takeValue(args, i, "--project", value, missing)) {
-            project = value;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "load: unknown option \"" << args[i] << "\"\n" << kLoadUsage;
-            return 2;
-        } else {
-            paths.push_back(args[i]);
-        }
-        if (missing) {
-            err << "load: " << args[i] << " needs a value\n" << kLoadUsage;
-            return 2;
-        }
-    }
-    if (modelPath.empty()) {
-        err << "load: no loading model given (--model FILE.WHF)\n" << kLoadUsage;
-        return 2;
-    }
-    if (paths.empty()) {
-        err << "load: no test file given\n" << kLoadUsage;
-        return 2;
-    }
+    if (!parser.parse(args) || !readCommonOptions(parser, common))
+        return parser.status();
+    const std::string modelPath = *parser.value("--model");
+    const std::vector<std::string>& paths = parser.values("TESTFILE");
+    const std::string output = parser.value("--output").value_or(std::string());
+    std::string project = parser.value("--project").value_or(std::string());
     if (!project.empty() && output.empty()) {
-        err << "load: --project needs -o OUT.KVX\n" << kLoadUsage;
-        return 2;
+        parser.fail("--project needs -o OUT.KVX");
+        return parser.status();
     }
     tools::TModellocaricamento model;
     if (!model.ReadModel(modelPath)) {

@@ -20,17 +20,22 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kNormalizeUsage =
-    "usage: kvxreader normalize TESTFILE --channel C... [--degree D] [--points N] -o OUT\n"
-    "                           [--header-row N] [--settings FILE] [--decimal-separator C]\n";
-
-constexpr const char* kNormalizeHelp =
-    "Fits every chosen channel with a least-squares polynomial of degree D (2 to 7, default 2)\n"
-    "of the X channel, the first --channel, and writes its values at N evenly spaced X values\n"
-    "(1 to 10000000, default 200, at least the number of data rows) as a normalized test.\n"
-    "A channel is named by its index (from 0), its name or its caption \"name[unit]\". OUT gets\n"
-    "the extension .NRM in place of its own (risultato.txt writes risultato.NRM).\n"
-    "\n";
+constexpr OptionSpec kNormalizeOptions[] = {
+    {.name = "TESTFILE", .kind = OptionKind::Positional, .required = true, .missing = "no test file given"},
+    {.name = "--channel",
+     .valueName = "C",
+     .kind = OptionKind::RepeatedValue,
+     .required = true,
+     .missing = "no channel given"},
+    {.name = "--degree", .valueName = "D", .kind = OptionKind::Value},
+    {.name = "--points", .valueName = "N", .kind = OptionKind::Value},
+    {.name = "--output",
+     .alias = "-o",
+     .valueName = "OUT",
+     .kind = OptionKind::Value,
+     .required = true,
+     .missing = "no output file given"},
+};
 
 // The channel an argument names: its index, else the first channel with that
 // name, else with that caption; -1 when none.
@@ -47,77 +52,40 @@ int findChannel(const testdata::TdataProva& test, const std::string& text) {
     return -1;
 }
 
-bool readBoundedInteger(const std::string& option, const std::string& value, int low, int high, int& result,
-                        std::ostream& err) {
-    std::int32_t number = 0;
-    if (!base::parseInteger(value, number) || number < low || number > high) {
-        err << "normalize: " << option << " takes an integer from " << low << " to " << high << ", not \"" << value
-            << "\"\n";
-        return false;
-    }
-    result = number;
-    return true;
-}
-
 } // namespace
 
-int runNormalize(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kNormalizeUsage << "\n" << kNormalizeHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kNormalizeCommand{
+    .name = "normalize",
+    .options = kNormalizeOptions,
+    .shared = kCommonOptions,
+    .summary = "Fit the chosen channels over the first one (X) with a polynomial of\n"
+               "degree D (2 to 7, default 2) and write N points (default 200) as OUT.NRM.",
+    .description =
+        "Fits every chosen channel with a least-squares polynomial of degree D (2 to 7, default 2)\n"
+        "of the X channel, the first --channel, and writes its values at N evenly spaced X values\n"
+        "(1 to 10000000, default 200, at least the number of data rows) as a normalized test.\n"
+        "A channel is named by its index (from 0), its name or its caption \"name[unit]\". OUT gets\n"
+        "the extension .NRM in place of its own (risultato.txt writes risultato.NRM).\n",
+};
+
+int runNormalize(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kNormalizeCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kNormalizeUsage;
-        return 2;
-    }
-    std::vector<std::string> paths;
-    std::vector<std::string> channelNames;
-    std::string output;
-    int degree = tools::kMinNormalizeDegree;
-    int points = tools::kDefaultNormalizedPoints;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        if (takeValue(args, i, "--channel", value, missing)) {
-            channelNames.push_back(value);
-        } else if (takeValue(args, i, "--degree", value, missing)) {
-            if (!missing && !readBoundedInteger("--degree", value, tools::kMinNormalizeDegree,
-                                                tools::kMaxNormalizeDegree, degree, err))
-                return 2;
-        } else if (takeValue(args, i, "--points", value, missing)) {
-            if (!missing && !readBoundedInteger("--points", value, tools::kMinNormalizedPoints,
-                                                tools::kMaxNormalizedPoints, points, err))
-                return 2;
-        } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
-            output = value;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "normalize: unknown option \"" << args[i] << "\"\n" << kNormalizeUsage;
-            return 2;
-        } else {
-            paths.push_back(args[i]);
-        }
-        if (missing) {
-            err << "normalize: " << args[i] << " needs a value\n" << kNormalizeUsage;
-            return 2;
-        }
-    }
-    if (paths.size() != 1) {
-        err << "normalize: give exactly one test file\n" << kNormalizeUsage;
-        return 2;
-    }
+    std::int32_t degree = tools::kMinNormalizeDegree;
+    std::int32_t points = tools::kDefaultNormalizedPoints;
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--degree", tools::kMinNormalizeDegree, tools::kMaxNormalizeDegree, "an integer",
+                            degree) ||
+        !parser.readInteger("--points", tools::kMinNormalizedPoints, tools::kMaxNormalizedPoints, "an integer",
+                            points))
+        return parser.status();
+    const std::vector<std::string>& channelNames = parser.values("--channel");
     if (channelNames.size() < 2) {
-        err << "normalize: give the X channel and at least one channel to normalize (--channel C twice or "
-               "more)\n"
-            << kNormalizeUsage;
-        return 2;
+        parser.fail("give the X channel and at least one channel to normalize (--channel C twice or more)");
+        return parser.status();
     }
-    if (output.empty()) {
-        err << "normalize: no output file given (-o OUT)\n" << kNormalizeUsage;
-        return 2;
-    }
-    const std::string& path = paths.front();
+    const std::string output = *parser.value("--output");
+    const std::string path = *parser.value("TESTFILE");
     const std::string target = tools::NormalizedFileName(output);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {

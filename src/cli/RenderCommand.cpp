@@ -22,25 +22,38 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kRenderUsage =
-    "usage: kvxreader render INPUT... -o OUT [--format pdf|png|svg|emf] [--dpi N] [--printer NAME]\n"
-    "                        [--pages A-B] [--project FILE.CPF] [--header-row N] [--settings FILE]\n"
-    "                        [--decimal-separator C]\n";
-
-constexpr const char* kRenderHelp =
-    "Draws a document as it prints. INPUT is one .KVX document, or test files laid out\n"
-    "by --project as build does it (without a project: the install's System/defcfg.set,\n"
-    "else a first look at the data). Every page is laid out on the printer's sheet in\n"
-    "its own orientation: a graph page gives one sheet, a report page one per report page.\n"
-    "\n"
-    "  -o, --output OUT        the file to write; PNG, SVG and EMF give OUT-1, OUT-2, ...\n"
-    "                          when there are several sheets; the folder must exist\n"
-    "  --format F              pdf, png, svg or emf (default: from OUT's extension)\n"
-    "  --dpi N                 the PNG resolution, 1 to 2400 (default 150)\n"
-    "  --printer NAME          a CUPS queue to lay the pages out for (default: the built-in\n"
-    "                          \"PDF\" printer, A4, 600 dpi, all printable)\n"
-    "  --pages A-B             document pages, counted from 1 (also A, A- and -B)\n"
-    "  --project FILE.CPF      the project to lay test files out with\n";
+constexpr OptionSpec kRenderOptions[] = {
+    {.name = "INPUT", .kind = OptionKind::RepeatedPositional, .required = true, .missing = "no input given"},
+    {.name = "--output",
+     .alias = "-o",
+     .valueName = "OUT",
+     .kind = OptionKind::Value,
+     .help = "the file to write; PNG, SVG and EMF give OUT-1, OUT-2, ...\n"
+             "when there are several sheets; the folder must exist",
+     .required = true,
+     .missing = "no output file given"},
+    {.name = "--format",
+     .valueName = "pdf|png|svg|emf",
+     .kind = OptionKind::Value,
+     .help = "the format (default: from OUT's extension)"},
+    {.name = "--dpi",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "the PNG resolution, 1 to 2400 (default 150)"},
+    {.name = "--printer",
+     .valueName = "NAME",
+     .kind = OptionKind::Value,
+     .help = "a CUPS queue to lay the pages out for (default: the built-in\n"
+             "\"PDF\" printer, A4, 600 dpi, all printable)"},
+    {.name = "--pages",
+     .valueName = "A-B",
+     .kind = OptionKind::Value,
+     .help = "document pages, counted from 1 (also A, A- and -B)"},
+    {.name = "--project",
+     .valueName = "FILE.CPF",
+     .kind = OptionKind::Value,
+     .help = "the project to lay test files out with"},
+};
 
 bool hasDocumentExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -84,67 +97,45 @@ void applyFixedTimestamp(documents::TDocBox& pages) {
 
 } // namespace
 
-int runRender(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kRenderUsage << "\n" << kRenderHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kRenderCommand{
+    .name = "render",
+    .options = kRenderOptions,
+    .shared = kCommonOptions,
+    .summary = "Render a .KVX document, or test files laid out by a project (as build\n"
+               "does), into printed sheets: a graph page gives one sheet, a report page\n"
+               "one per report page. PDF gives one file with a page per sheet; PNG, SVG\n"
+               "and EMF one file per sheet (OUT-1.png, OUT-2.png, ... when several).\n"
+               "The format comes from --format or OUT's extension; --dpi is the PNG\n"
+               "resolution (default 150). Pages are laid out for --printer NAME, a CUPS\n"
+               "queue, or the built-in \"PDF\" printer (A4, 600 dpi, all printable),\n"
+               "the default. --pages picks document pages, counted from 1.",
+    .description = "Draws a document as it prints. INPUT is one .KVX document, or test files laid out\n"
+                   "by --project as build does it (without a project: the install's System/defcfg.set,\n"
+                   "else a first look at the data). Every page is laid out on the printer's sheet in\n"
+                   "its own orientation: a graph page gives one sheet, a report page one per report page.\n",
+};
+
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kRenderCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kRenderUsage;
-        return 2;
-    }
-    std::vector<std::string> inputs;
-    std::string project;
-    std::string output;
-    std::string formatName;
-    std::string printerName = pageframework::kBuiltInPdfPrinterName;
     std::int32_t dpi = 150;
     int firstPage = 0;
     int lastPage = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        const std::string option = args[i];
-        if (takeValue(args, i, "--project", value, missing)) {
-            project = value;
-        } else if (takeValue(args, i, "-o", value, missing) || takeValue(args, i, "--output", value, missing)) {
-            output = value;
-        } else if (takeValue(args, i, "--format", value, missing)) {
-            formatName = value;
-        } else if (takeValue(args, i, "--printer", value, missing)) {
-            printerName = value;
-        } else if (takeValue(args, i, "--dpi", value, missing)) {
-            if (!missing && (!base::parseInteger(value, dpi) || dpi < 1 || dpi > 2400)) {
-                err << "--dpi takes a resolution from 1 to 2400, not \"" << value << "\"\n" << kRenderUsage;
-                return 2;
-            }
-        } else if (takeValue(args, i, "--pages", value, missing)) {
-            if (!missing && !parsePages(value, firstPage, lastPage)) {
-                err << "--pages takes A-B, A, A- or -B with pages counted from 1, not \"" << value << "\"\n"
-                    << kRenderUsage;
-                return 2;
-            }
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "unknown option \"" << args[i] << "\"\n" << kRenderUsage;
-            return 2;
-        } else {
-            inputs.push_back(args[i]);
-        }
-        if (missing) {
-            err << option << " needs a value\n" << kRenderUsage;
-            return 2;
-        }
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--dpi", 1, 2400, "a resolution", dpi))
+        return parser.status();
+    if (const std::optional<std::string> pages = parser.value("--pages");
+        pages && !parsePages(*pages, firstPage, lastPage)) {
+        parser.rejectValue("--pages", "A-B, A, A- or -B with pages counted from 1", *pages);
+        return parser.status();
     }
-    if (inputs.empty()) {
-        err << "render: no input given (a .KVX document, or test files)\n" << kRenderUsage;
-        return 2;
-    }
-    if (output.empty()) {
-        err << "render: no output file given (-o OUT)\n" << kRenderUsage;
-        return 2;
-    }
+    const std::vector<std::string>& inputs = parser.values("INPUT");
+    const std::string project = parser.value("--project").value_or(std::string());
+    const std::string output = *parser.value("--output");
+    const std::string formatName = parser.value("--format").value_or(std::string());
+    const std::string printerName =
+        parser.value("--printer").value_or(std::string(pageframework::kBuiltInPdfPrinterName));
+
     std::optional<render::OutputFormat> format =
         formatName.empty() ? render::outputFormatFromPath(output) : render::outputFormatFromName(formatName);
     if (!format) {

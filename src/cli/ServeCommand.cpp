@@ -22,83 +22,65 @@ namespace kvx::cli {
 
 namespace {
 
-constexpr const char* kServeUsage =
-    "usage: kvxreader serve [--port N] [--install-root DIR] [--loopback-only] [--max-connections N]\n"
-    "                       [--pdf-writers N] [--settings FILE] [--header-row N] [--decimal-separator C]\n";
-
-constexpr const char* kServeHelp =
-    "Runs the remote command server without a display until it is stopped\n"
-    "(SIGINT or SIGTERM). Clients send \"CFG\", \"KVX\", \"PDF\", \"OPN\" and \"PRN\" requests\n"
-    "framed with STX and ETX; see the README.\n"
-    "  --port N             TCP port (default: ServerPort of the settings; 0 takes a free port)\n"
-    "  --install-root DIR   install whose Configurazioni folder \"CFG\" lists (default: the\n"
-    "                       program's install)\n"
-    "  --loopback-only      accept connections on 127.0.0.1 only (default: every local address)\n"
-    "  --max-connections N  connections served at once, more are closed (default 32)\n"
-    "  --pdf-writers N      PDF files written at once while the next job is laid out\n"
-    "                       (default: one per processor core, at most 16)\n"
-    "Only the clients listed in the install's System/remote-clients.txt are served when\n"
-    "that file exists (one IPv4 or IPv6 address or address/prefix a line, # comments).\n"
-    "The first line printed is \"serving on port N\".\n"
-    "\n";
+constexpr OptionSpec kServeOptions[] = {
+    {.name = "--port",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "TCP port (default: ServerPort of the settings; 0 takes a free port)"},
+    {.name = "--install-root",
+     .valueName = "DIR",
+     .kind = OptionKind::Value,
+     .help = "install whose Configurazioni folder \"CFG\" lists (default: the\n"
+             "program's install)"},
+    {.name = "--loopback-only",
+     .kind = OptionKind::Flag,
+     .help = "accept connections on 127.0.0.1 only (default: every local address)"},
+    {.name = "--max-connections",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "connections served at once, more are closed (default 32)"},
+    {.name = "--pdf-writers",
+     .valueName = "N",
+     .kind = OptionKind::Value,
+     .help = "PDF files written at once while the next job is laid out\n"
+             "(default: one per processor core, at most 16)"},
+};
 
 } // namespace
 
-int runServe(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-    if (wantsHelp(arguments)) {
-        out << kServeUsage << "\n" << kServeHelp << kCommonOptionsHelp;
-        return 0;
-    }
-    Arguments args = arguments;
+constinit const CommandSpec kServeCommand{
+    .name = "serve",
+    .options = kServeOptions,
+    .shared = kCommonOptions,
+    .summary = "Run the remote command server (CFG, KVX, PDF, OPN, PRN over TCP) without a\n"
+               "display until stopped; see kvxreader serve --help.",
+    .description = "Runs the remote command server without a display until it is stopped\n"
+                   "(SIGINT or SIGTERM). Clients send \"CFG\", \"KVX\", \"PDF\", \"OPN\" and \"PRN\" requests\n"
+                   "framed with STX and ETX; see the README.\n"
+                   "Only the clients listed in the install's System/remote-clients.txt are served when\n"
+                   "that file exists (one IPv4 or IPv6 address or address/prefix a line, # comments).\n"
+                   "The first line printed is \"serving on port N\".\n",
+};
+
+int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
+    OptionParser parser(kServeCommand, out, err);
     CommonOptions common;
-    if (!takeCommonOptions(args, common, err)) {
-        err << kServeUsage;
-        return 2;
-    }
-    std::optional<std::int32_t> port;
-    std::string installRoot;
+    std::int32_t portNumber = 0;
     remote::ServerOptions options;
-    std::size_t pdfWriters = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        bool missing = false;
-        const std::string option = args[i];
-        if (takeValue(args, i, "--port", value, missing)) {
-            std::int32_t number = 0;
-            if (!missing && (!base::parseInteger(value, number) || number < 0 || number > 65535)) {
-                err << "--port takes a port from 0 to 65535, not \"" << value << "\"\n" << kServeUsage;
-                return 2;
-            }
-            port = number;
-        } else if (takeValue(args, i, "--install-root", value, missing)) {
-            installRoot = value;
-        } else if (takeValue(args, i, "--max-connections", value, missing)) {
-            std::int32_t number = 0;
-            if (!missing && (!base::parseInteger(value, number) || number < 1 || number > 10000)) {
-                err << "--max-connections takes a count from 1 to 10000, not \"" << value << "\"\n" << kServeUsage;
-                return 2;
-            }
-            options.maxConnections = number;
-        } else if (takeValue(args, i, "--pdf-writers", value, missing)) {
-            std::int32_t number = 0;
-            if (!missing && (!base::parseInteger(value, number) || number < 1 ||
-                             number > static_cast<std::int32_t>(remote::JobRunner::kMaxPdfWriters))) {
-                err << "--pdf-writers takes a count from 1 to " << remote::JobRunner::kMaxPdfWriters << ", not \""
-                    << value << "\"\n" << kServeUsage;
-                return 2;
-            }
-            pdfWriters = static_cast<std::size_t>(number);
-        } else if (option == "--loopback-only") {
-            options.loopbackOnly = true;
-        } else {
-            err << "unknown argument \"" << option << "\"\n" << kServeUsage;
-            return 2;
-        }
-        if (missing) {
-            err << option << " needs a value\n" << kServeUsage;
-            return 2;
-        }
-    }
+    std::int32_t writers = 0;
+    if (!parser.parse(args) || !readCommonOptions(parser, common) ||
+        !parser.readInteger("--port", 0, 65535, "a port", portNumber) ||
+        !parser.readInteger("--max-connections", 1, 10000, "a count", options.maxConnections) ||
+        !parser.readInteger("--pdf-writers", 1, static_cast<std::int32_t>(remote::JobRunner::kMaxPdfWriters),
+                            "a count", writers))
+        return parser.status();
+    std::optional<std::int32_t> port;
+    if (parser.has("--port"))
+        port = portNumber;
+    const std::string installRoot = parser.value("--install-root").value_or(std::string());
+    options.loopbackOnly = parser.has("--loopback-only");
+    const std::size_t pdfWriters = static_cast<std::size_t>(writers);
+
     std::error_code error;
     if (!common.settingsPath.empty() && !std::filesystem::is_regular_file(common.settingsPath, error)) {
         err << "serve: settings file " << common.settingsPath << " not found\n";

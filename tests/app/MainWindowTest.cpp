@@ -330,7 +330,8 @@ TEST_F(MainWindowTest, SettingsDialogHasEveryControlAndHidesIncludeZero) {
 TEST_F(MainWindowTest, AboutBoxShowsTheVersion) {
     AboutDialog about;
     EXPECT_EQ(about.size(), QSize(345, 340));
-    EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Versione: 1.5.705"));
+    // The version of the project() line of CMakeLists.txt.
+    EXPECT_EQ(about.versionLabel()->text(), QStringLiteral("Versione: " KVX_PROJECT_VERSION));
 }
 
 } // namespace

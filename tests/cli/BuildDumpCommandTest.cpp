@@ -140,7 +140,7 @@ TEST_F(BuildDumpCommand, BuildErrorsAreClearAndWriteNothing) {
         {"no test", {"-o", output}, 2, "no test file given"},
         {"no output", {kTests + "prova1.txt"}, 2, "no output file given"},
         {"output without value", {kTests + "prova1.txt", "-o"}, 2, "-o needs a value"},
-        {"unknown option", {kTests + "prova1.txt", "--pages", "-o", output}, 2, "unknown option \"--pages\""},
+        {"unknown option", {kTests + "prova1.txt", "--pages", "-o", output}, 2, "build: unknown option --pages\n"},
         {"missing project", {kTests + "prova1.txt", "--project", pathOf("none.CPF"), "-o", output}, 1,
          "not found"},
         {"missing test", {pathOf("none.txt"), "-o", output}, 1, "cannot load test file"},

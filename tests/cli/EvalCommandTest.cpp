@@ -1,8 +1,8 @@
+#include "CommandSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -28,18 +28,8 @@ Outcome eval(const std::vector<std::string>& args) {
     std::string command = shellQuoted(KVX_EXECUTABLE) + " eval";
     for (const std::string& arg : args)
         command += " " + shellQuoted(arg);
-    command += " 2>/dev/null";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        outcome.out.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    const kvx::cli::testing::CommandOutcome run = kvx::cli::testing::runShellCommand(command + " 2>/dev/null");
+    return {run.out, run.status};
 }
 
 const std::string kProva1 = std::string(KVX_TEST_DATA) + "/tests/prova1.txt";

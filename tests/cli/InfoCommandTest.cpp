@@ -2,12 +2,12 @@
 
 #include "base/Separators.h"
 
+#include "CommandSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -139,16 +139,8 @@ TEST(InfoCommand, ExecutableExitsWithTheCommandStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string command = std::string("'") + KVX_EXECUTABLE + "' info " + c.args + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
-        EXPECT_TRUE(contains(out, c.part)) << out;
+        const kvx::cli::testing::CommandOutcome run = kvx::cli::testing::runShellCommand(command);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(contains(run.out, c.part)) << run.out;
     }
 }
