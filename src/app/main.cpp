@@ -1,6 +1,7 @@
 #include "app/DesktopMain.h"
 #include "base/Separators.h"
 #include "cli/Commands.h"
+#include "render/QtSheetOutput.h"
 
 #include <cstring>
 #include <iostream>
@@ -90,9 +91,9 @@ int main(int argc, char** argv) {
     if (command == "dump")
         return kvx::cli::runDump(args, std::cout, std::cerr);
     if (command == "render")
-        return kvx::cli::runRender(args, std::cout, std::cerr);
+        return kvx::cli::runRender(args, std::cout, std::cerr, kvx::render::sharedSheetOutput());
     if (command == "serve")
-        return kvx::cli::runServe(args, std::cout, std::cerr);
+        return kvx::cli::runServe(args, std::cout, std::cerr, kvx::render::sharedSheetOutput());
     if (command == "convert")
         return kvx::cli::runConvert(args, std::cout, std::cerr);
     if (command == "normalize")
