@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # Checks that the libraries under src/ keep their layers, reading what each
 # one declares from its own CMakeLists.txt (kvx_library(NAME DEPENDS ...)):
 #   - a core library (every library except the edge ones below) neither
-#     includes a Qt header nor declares a Qt6:: dependency;
+#     includes a Qt header nor declares a Qt6:: dependency, nor reaches Qt
+#     or an edge library through the libraries it declares, at any depth;
 #   - a library includes headers ("lib/File.h") only of itself and of the
 #     libraries it reaches through its declared dependencies, directly or
 #     through theirs (dependencies are linked PUBLIC, so what a dependency
@@ -28,6 +29,18 @@ endif()
 
 # Declared libraries: folder -> library name, library -> its DEPENDS.
 set(folders "")
+# The libraries of the edge folders, those made with add_library included.
+set(edge_libraries "")
+foreach(folder IN LISTS edge_folders)
+    if(EXISTS "${src}/${folder}/CMakeLists.txt")
+        file(READ "${src}/${folder}/CMakeLists.txt" text)
+        string(REGEX MATCHALL "add_library[ \t\r\n]*\\([ \t\r\n]*[A-Za-z0-9_]+" made "${text}")
+        foreach(call IN LISTS made)
+            string(REGEX REPLACE ".*\\([ \t\r\n]*" "" made_name "${call}")
+            list(APPEND edge_libraries "${made_name}")
+        endforeach()
+    endif()
+endforeach()
 file(GLOB lists RELATIVE "${src}" "${src}/*/CMakeLists.txt")
 foreach(list IN LISTS lists)
     get_filename_component(folder "${list}" DIRECTORY)
@@ -42,6 +55,9 @@ foreach(list IN LISTS lists)
     list(POP_FRONT words name)
     list(REMOVE_ITEM words DEPENDS)
     list(APPEND folders "${folder}")
+    if(folder IN_LIST edge_folders)
+        list(APPEND edge_libraries "${name}")
+    endif()
     set(library_of_${folder} "${name}")
     set(folder_of_${name} "${folder}")
     set(depends_${name} "${words}")
@@ -74,6 +90,23 @@ foreach(folder IN LISTS folders)
         foreach(dependency IN LISTS depends_${name})
             if(dependency MATCHES "^Qt")
                 list(APPEND faults "src/${folder}/CMakeLists.txt: core library ${name} declares ${dependency}")
+            elseif(dependency IN_LIST edge_libraries)
+                list(APPEND faults "src/${folder}/CMakeLists.txt: core library ${name} reaches Qt through ${dependency}")
+            elseif(DEFINED reached_${dependency})
+                # What the dependency links, at any depth, is linked into
+                # this library too: name the first library there that
+                # declares Qt or an edge library.
+                set(through "")
+                foreach(further IN LISTS reached_${dependency})
+                    foreach(linked IN LISTS depends_${further})
+                        if(NOT through AND (linked MATCHES "^Qt" OR linked IN_LIST edge_libraries))
+                            set(through "${further} declares ${linked}")
+                        endif()
+                    endforeach()
+                endforeach()
+                if(through)
+                    list(APPEND faults "src/${folder}/CMakeLists.txt: core library ${name} reaches Qt through ${dependency} (${through})")
+                endif()
             endif()
         endforeach()
     endif()

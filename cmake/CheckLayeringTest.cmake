@@ -46,6 +46,14 @@ file(WRITE "${tree}/src/plantedlibrary/CMakeLists.txt" "kvx_library(plantedlibra
 file(WRITE "${tree}/src/plantedlibrary/Protocol.cpp"
      "#include \"plantedlibrary/Protocol.h\"\n#include <qstring.h>\n#include \"documents/TDocBox.h\"\n#include <vector>\n")
 file(WRITE "${tree}/src/plantedlibrary/Protocol.h" "#pragma once\n")
+# A core library that declares the drawing system reaches Qt through it, and
+# so does every core library above it; the desktop's library likewise.
+file(READ "${tree}/src/server/CMakeLists.txt" server_list)
+string(REPLACE "DEPENDS" "DEPENDS render" server_list "${server_list}")
+file(WRITE "${tree}/src/server/CMakeLists.txt" "${server_list}")
+file(READ "${tree}/src/tools/CMakeLists.txt" tools_list)
+string(REPLACE "DEPENDS" "DEPENDS desktop" tools_list "${tools_list}")
+file(WRITE "${tree}/src/tools/CMakeLists.txt" "${tools_list}")
 # Qt stays allowed where it belongs.
 plant(src/render/QtCanvas.cpp "#include <QPainterPath>")
 
@@ -63,7 +71,12 @@ set(expected
     "src/headers/CMakeLists.txt: core library headers declares Qt6::Core"
     "src/plantedlibrary/Protocol.cpp:2: core library plantedlibrary includes the Qt header <qstring.h>"
     "src/plantedlibrary/Protocol.cpp:3: plantedlibrary includes \"documents/TDocBox.h\" but does not declare documents"
-    "layering: 8 fault(s) in ")
+    "src/server/CMakeLists.txt: core library server reaches Qt through render"
+    "src/cli/CMakeLists.txt: core library cli reaches Qt through server (server declares render)"
+    "src/tools/CMakeLists.txt: core library tools reaches Qt through desktop"
+    "src/cli/CMakeLists.txt: core library cli reaches Qt through tools (tools declares desktop)"
+    "src/application/CMakeLists.txt: core library application reaches Qt through documents (headers declares Qt6::Core)"
+    "layering: 19 fault(s) in ")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)

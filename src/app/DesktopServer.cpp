@@ -3,10 +3,9 @@
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
 
-#include "remote/CommandHandler.h"
-#include "remote/JobRunner.h"
-#include "remote/RemoteServer.h"
-#include "server/RemoteJobsHost.h"
+#include "render/QtSheetOutput.h"
+#include "render/RenderSetup.h"
+#include "server/RemoteService.h"
 #include "shell/TraceLog.h"
 
 #include <QMetaObject>
@@ -27,8 +26,8 @@ namespace kvx::app {
 // server stops, waiting calls are given up and queued ones do nothing.
 class UiThreadHost : public remote::RemoteHost {
 public:
-    explicit UiThreadHost(MainWindow& window)
-        : m_window(window), m_jobsHost(window.application(), std::cerr, "kvxreader: "), m_gate(std::make_shared<Gate>()) {}
+    UiThreadHost(MainWindow& window, server::RemoteJobsHost& jobsHost)
+        : m_window(window), m_jobsHost(jobsHost), m_gate(std::make_shared<Gate>()) {}
 
     // Gives up every call waiting for the user-interface thread.
     void close() {
@@ -46,7 +45,6 @@ public:
     std::string remoteOutputFile() override { return m_jobsHost.remoteOutputFile(); }
     bool isDirectPdfPrinter(const std::string& name) override { return m_jobsHost.isDirectPdfPrinter(name); }
     void trace(std::string_view tag, std::string_view value) override { m_jobsHost.trace(tag, value); }
-    base::Result<std::optional<remote::ClientAllowList>> allowedClients() { return m_jobsHost.allowedClients(); }
 
     base::Result<void> buildDocument(const std::string& testPath, const std::string& projectPath,
                                      const std::string& documentPath) override {
@@ -208,7 +206,7 @@ private:
     }
 
     MainWindow& m_window;
-    server::RemoteJobsHost m_jobsHost;
+    server::RemoteJobsHost& m_jobsHost;
     std::shared_ptr<Gate> m_gate;
 };
 
@@ -218,49 +216,43 @@ DesktopServer::~DesktopServer() { stop(); }
 
 base::Result<void> DesktopServer::start(std::uint16_t port) {
     stop();
-    m_host = std::make_unique<UiThreadHost>(m_window);
-    m_handler = std::make_unique<remote::CommandHandler>(*m_host);
-    m_jobs = std::make_unique<remote::JobRunner>(*m_host);
+    // The desktop program's application object is the drawing system's.
+    render::QtSheetOutput& output = render::sharedSheetOutput();
+    output.start();
+    UiThreadHost* host = nullptr;
+    auto service = std::make_unique<server::RemoteService>(
+        m_window.application(), output, render::sharedTextMetrics(), std::cerr, "kvxreader: ", 0,
+        [this, &host](server::RemoteJobsHost& jobsHost) {
+            auto made = std::make_unique<UiThreadHost>(m_window, jobsHost);
+            host = made.get();
+            return made;
+        });
     remote::ServerOptions options;
     options.port = port;
-    base::Result<std::optional<remote::ClientAllowList>> allowed = m_host->allowedClients();
-    if (!allowed) {
-        m_host->trace(shell::kTraceError, "Server is not actived! (" + allowed.error().message + ")");
-        m_jobs.reset();
-        m_handler.reset();
-        m_host.reset();
-        return allowed.error();
-    }
-    options.allowedClients = std::move(*allowed);
-    m_server = std::make_unique<remote::RemoteServer>(*m_handler, *m_jobs, *m_host, options);
-    if (base::Result<void> started = m_server->start(); !started) {
-        m_host->trace(shell::kTraceError, "Server is not actived! (" + started.error().message + ")");
-        m_server.reset();
-        m_jobs.reset();
-        m_handler.reset();
-        m_host.reset();
+    if (base::Result<void> started = service->start(options); !started) {
+        service->host().trace(shell::kTraceError, "Server is not actived! (" + started.error().message + ")");
         return started;
     }
-    m_jobThread = std::thread([jobs = m_jobs.get()] { jobs->run(); });
+    m_host = host;
+    m_service = std::move(service);
+    m_jobThread = std::thread([jobs = &m_service->jobs()] { jobs->run(); });
     return {};
 }
 
 void DesktopServer::stop() {
-    if (!m_server)
+    if (!m_service)
         return;
     // The runner first (connections waiting to hand it a job then end), then
     // the call the job thread may be waiting for, then the sockets.
-    m_jobs->stop();
+    m_service->jobs().stop();
     m_host->close();
-    m_server->stop();
+    m_service->stop();
     if (m_jobThread.joinable())
         m_jobThread.join();
-    m_server.reset();
-    m_jobs.reset();
-    m_handler.reset();
-    m_host.reset();
+    m_service.reset();
+    m_host = nullptr;
 }
 
-std::uint16_t DesktopServer::port() const { return m_server ? m_server->port() : 0; }
+std::uint16_t DesktopServer::port() const { return m_service ? m_service->port() : 0; }
 
 } // namespace kvx::app

@@ -8,11 +8,9 @@
 #include <memory>
 #include <thread>
 
-namespace kvx::remote {
-class CommandHandler;
-class JobRunner;
-class RemoteServer;
-} // namespace kvx::remote
+namespace kvx::server {
+class RemoteService;
+} // namespace kvx::server
 
 namespace kvx::app {
 
@@ -45,10 +43,8 @@ public:
 
 private:
     MainWindow& m_window;
-    std::unique_ptr<UiThreadHost> m_host;
-    std::unique_ptr<remote::CommandHandler> m_handler;
-    std::unique_ptr<remote::JobRunner> m_jobs;
-    std::unique_ptr<remote::RemoteServer> m_server;
+    std::unique_ptr<server::RemoteService> m_service;
+    UiThreadHost* m_host = nullptr;  // the service's host the jobs go through
     std::thread m_jobThread;
 };
 

@@ -14,9 +14,9 @@
 #include "headers/TIntestazione.h"
 #include "pageframework/PrinterProfile.h"
 #include "render/PrinterCatalog.h"
+#include "render/QtSheetOutput.h"
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
-#include "render/SheetWriter.h"
 #include "reports/TWPReport.h"
 #include "shell/InstallLayout.h"
 #include "shell/PathMemory.h"
@@ -694,11 +694,10 @@ bool DocumentWindow::saveImage(const std::string& path) {
         m_application.planPagePrint(*m_document, metrics(), application::PrintRange::Selection);
     if (sheets.empty())
         return false;
-    render::OutputOptions options;
-    options.format = render::OutputFormat::Emf;
+    application::OutputOptions options;
+    options.format = application::OutputFormat::Emf;
     options.title = m_document->currentPage()->pagename;
-    const render::Sheet sheet{sheets.front().content, sheets.front().printer};
-    const auto written = render::writeSheets(std::span<const render::Sheet>(&sheet, 1), path, options);
+    const auto written = render::sharedSheetOutput().writeSheets(std::span(sheets).first(1), path, options);
     if (!written) {
         showMessage(this, ui("Impossibile salvare il file: ") + fromPath(path));
         return false;

@@ -2,6 +2,7 @@
 #include "base/Separators.h"
 #include "base/Version.h"
 #include "cli/Subcommands.h"
+#include "render/QtSheetOutput.h"
 
 #include <iostream>
 #include <string>
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (const kvx::cli::Subcommand* subcommand = kvx::cli::findSubcommand(command))
-        return subcommand->run(kvx::cli::Arguments(argv + 2, argv + argc), std::cout, std::cerr);
+        return kvx::cli::runSubcommand(*subcommand, kvx::cli::Arguments(argv + 2, argv + argc), std::cout, std::cerr,
+                                       kvx::render::sharedSheetOutput());
     if (kvx::app::startsDesktop(argc, argv))
         return kvx::app::runDesktop(argc, argv);
     std::cerr << "kvxreader: unknown command \"" << command << "\" (see kvxreader --help)\nusage:\n"

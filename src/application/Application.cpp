@@ -20,7 +20,9 @@
 #include "base/Separators.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -435,6 +437,66 @@ std::shared_ptr<const pageframework::DisplayList> Application::composeSelection(
         return nullptr;
     documents::PageRenderer renderer(*page, m_printer, metrics, document.contentCache(document.currentPageIndex()));
     return renderer.SelectionOverlay();
+}
+
+namespace {
+
+// The moment SOURCE_DATE_EPOCH names, when it is set to a count of seconds.
+std::optional<std::chrono::system_clock::time_point> fixedMomentFromEnvironment() {
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (epoch == nullptr || *epoch == '\0')
+        return std::nullopt;
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (end == nullptr || *end != '\0' || seconds < 0)
+        return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+}
+
+} // namespace
+
+base::Result<RenderedFiles> Application::renderToFiles(const RenderRequest& request, SheetOutput& output,
+                                                       const BuildReport& built, Progress* progress) {
+    selectPrinter(request.printer);
+    std::unique_ptr<Document> document;
+    if (request.fromDocument) {
+        OpenResult opened = openDocument(request.inputs.front());
+        if (!opened.document)
+            return base::Error{opened.error, 0};
+        document = std::move(opened.document);
+    } else {
+        BuildResult result = buildDocument(request.inputs, request.projectPath, progress);
+        if (built && !built(result))
+            return base::Error{"", 0};
+        document = std::move(result.document);
+    }
+
+    documents::TDocBox& pages = document->pages();
+    if (request.firstPage > pages.PageCount())
+        return base::Error{"the document has " + std::to_string(pages.PageCount()) +
+                               (pages.PageCount() == 1 ? " page" : " pages") + "; --pages starts after them",
+                           0};
+    // Pages show the moment they were made in their "&D" and "&T" fields.
+    if (const auto moment = fixedMomentFromEnvironment())
+        for (int i = 0; i < pages.PageCount(); ++i)
+            pages.PageAt(i)->Timestamp = *moment;
+    const std::vector<documents::PageSheet> sheets =
+        renderSheets(*document, output.textMetrics(), request.firstPage, request.lastPage, progress);
+    if (sheets.empty())
+        return base::Error{"the pages chosen have nothing to print (graph and report pages print)", 0};
+
+    OutputOptions options = request.options;
+    const auto now = pages.PageCount() > 0 ? pages.PageAt(0)->Timestamp : std::chrono::system_clock::now();
+    options.title =
+        documents::PrintJobTitle(document->model().DocTestSet.TestFiles, documents::PrintKind::Document, now);
+    if (progress && sheets.size() > 1)
+        progress->ShowProgress("Stampa:", 0);
+    base::Result<std::vector<std::string>> written = output.writeSheets(sheets, request.outputPath, options);
+    if (progress)
+        progress->HideProgress();
+    if (!written)
+        return written.error();
+    return RenderedFiles{sheets.size(), std::move(*written)};
 }
 
 } // namespace kvx::application

@@ -2,6 +2,7 @@
 
 #include "application/Document.h"
 #include "application/Progress.h"
+#include "application/SheetOutput.h"
 
 #include "documents/DocumentBuilder.h"
 #include "documents/Sheets.h"
@@ -61,6 +62,29 @@ struct LoadedTests {
 struct DocumentPrint {
     std::vector<documents::PageSheet> sheets;
     std::vector<documents::PrintJob> jobs;
+};
+
+// A document drawn into files as it prints: what to draw, on which printer,
+// and where to write it.
+struct RenderRequest {
+    // One document file (fromDocument), or test files laid out by the project
+    // as buildDocument does it.
+    std::vector<std::string> inputs;
+    bool fromDocument = false;
+    std::string projectPath;
+    pageframework::PrinterProfile printer;
+    // Document pages, counted from 1; 0 for an open end.
+    int firstPage = 0;
+    int lastPage = 0;
+    std::string outputPath;
+    // The format and resolution; the title is the print job's title.
+    OutputOptions options;
+};
+
+// The files a render wrote, and how many sheets they hold.
+struct RenderedFiles {
+    std::size_t sheetCount = 0;
+    std::vector<std::string> names;
 };
 
 // Which report pages a page print takes, as the print dialog chose them.
@@ -190,6 +214,19 @@ public:
     // page the report pages from..to (from 1), all of them, or the one shown.
     std::vector<documents::PageSheet> planPagePrint(Document& document, const pageframework::TextMetrics& metrics,
                                                     PrintRange range, int from = 1, int to = 1);
+
+    // Draws a document into files as it prints, through the output: the
+    // printer is selected, the document opened or built (built is told what
+    // the build met, and stops the render by returning false), the pages
+    // firstPage..lastPage laid out, each on its own sheets, and written with
+    // the title of a document print. Their date and time fields show the
+    // moment SOURCE_DATE_EPOCH names when it is set (seconds since 1970), so
+    // that renders can be repeated exactly. The progress counts pages, then
+    // shows "Stampa:" while several sheets are written. An error says why
+    // nothing was written; its message is empty when built stopped it.
+    using BuildReport = std::function<bool(const BuildResult& built)>;
+    base::Result<RenderedFiles> renderToFiles(const RenderRequest& request, SheetOutput& output,
+                                              const BuildReport& built, Progress* progress = nullptr);
 
     // The current page as the screen shows it: its sheet from the kept
     // content (a report page at its current report page) and, with

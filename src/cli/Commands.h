@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace kvx::application {
+class SheetOutput;
+}
+
 namespace kvx::cli {
 
 // The headless subcommands of kvxreader. Each takes the arguments after its
@@ -31,10 +35,11 @@ int runBuild(const Arguments& args, std::ostream& out, std::ostream& err);
 // Prints any of the system's files as offset-led text lines.
 int runDump(const Arguments& args, std::ostream& out, std::ostream& err);
 // Renders a document, or test files through a project, to PDF, PNG, SVG or
-// EMF sheets as document printing lays them out.
-int runRender(const Arguments& args, std::ostream& out, std::ostream& err);
-// Runs the remote command server without a display until stopped.
-int runServe(const Arguments& args, std::ostream& out, std::ostream& err);
+// EMF sheets as document printing lays them out, through the output.
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err, application::SheetOutput& output);
+// Runs the remote command server without a display until stopped; its jobs
+// lay sheets out and write them through the output.
+int runServe(const Arguments& args, std::ostream& out, std::ostream& err, application::SheetOutput& output);
 // Converts test files into documents through a project, or inserts fixed
 // lines into them.
 int runConvert(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -1,19 +1,13 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "application/Application.h"
+#include "application/SheetOutput.h"
 #include "base/FileHelpers.h"
-
-#include "documents/Sheets.h"
-
 #include "base/NumberText.h"
-#include "render/PrinterCatalog.h"
-#include "render/RenderSetup.h"
-#include "render/SheetWriter.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -79,22 +73,6 @@ bool parsePages(const std::string& text, int& first, int& last) {
     return true;
 }
 
-// Pages show the moment they were made in their "&D" and "&T" fields; a
-// SOURCE_DATE_EPOCH in the environment fixes that moment, so that renders
-// can be repeated to the same picture.
-void applyFixedTimestamp(documents::TDocBox& pages) {
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (epoch == nullptr || *epoch == '\0')
-        return;
-    char* end = nullptr;
-    const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end == nullptr || *end != '\0' || seconds < 0)
-        return;
-    const auto moment = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
-    for (int i = 0; i < pages.PageCount(); ++i)
-        pages.PageAt(i)->Timestamp = moment;
-}
-
 } // namespace
 
 constinit const CommandSpec kRenderCommand{
@@ -115,7 +93,7 @@ constinit const CommandSpec kRenderCommand{
                    "its own orientation: a graph page gives one sheet, a report page one per report page.\n",
 };
 
-int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
+int runRender(const Arguments& args, std::ostream& out, std::ostream& err, application::SheetOutput& sheetOutput) {
     OptionParser parser(kRenderCommand, out, err);
     CommonOptions common;
     std::int32_t dpi = 150;
@@ -136,8 +114,9 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::string printerName =
         parser.value("--printer").value_or(std::string(pageframework::kBuiltInPdfPrinterName));
 
-    std::optional<render::OutputFormat> format =
-        formatName.empty() ? render::outputFormatFromPath(output) : render::outputFormatFromName(formatName);
+    std::optional<application::OutputFormat> format = formatName.empty()
+                                                         ? application::outputFormatFromPath(output)
+                                                         : application::outputFormatFromName(formatName);
     if (!format) {
         if (formatName.empty())
             err << "render: cannot tell the format from \"" << output << "\"; use --format pdf|png|svg|emf\n";
@@ -167,69 +146,42 @@ int runRender(const Arguments& args, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    if (!render::ensureGuiApplication()) {
+    if (!sheetOutput.start()) {
         err << "render: the drawing system cannot start\n";
         return 1;
     }
-    const base::Result<pageframework::PrinterProfile> printer = render::findPrinter(printerName);
+    const base::Result<pageframework::PrinterProfile> printer = sheetOutput.findPrinter(printerName);
     if (!printer) {
         err << "render: " << printer.error().message << "\n";
         return 1;
     }
 
     const std::unique_ptr<application::Application> app = startApplication(common, err);
-    app->selectPrinter(*printer);
+    application::RenderRequest request;
+    request.inputs = inputs;
+    request.fromDocument = fromDocument;
+    request.projectPath = project;
+    request.printer = *printer;
+    request.firstPage = firstPage;
+    request.lastPage = lastPage;
+    request.outputPath = output;
+    request.options.format = *format;
+    request.options.dpi = dpi;
     TerminalProgress progress;
-    std::unique_ptr<application::Document> document;
-    if (fromDocument) {
-        application::OpenResult opened = app->openDocument(inputs[0]);
-        if (!opened.document) {
-            err << "render: " << opened.error << "\n";
-            return 1;
-        }
-        document = std::move(opened.document);
-    } else {
-        application::BuildResult built = app->buildDocument(inputs, project, &progress);
-        if (!reportBuild(built, "render", "rendering the pages read before it", err))
-            return 1;
-        document = std::move(built.document);
-    }
-
-    documents::TDocBox& pages = document->pages();
-    if (firstPage > pages.PageCount()) {
-        err << "render: the document has " << pages.PageCount() << (pages.PageCount() == 1 ? " page" : " pages")
-            << "; --pages starts after them\n";
+    const base::Result<application::RenderedFiles> rendered = app->renderToFiles(
+        request, sheetOutput,
+        [&err](const application::BuildResult& built) {
+            return reportBuild(built, "render", "rendering the pages read before it", err);
+        },
+        &progress);
+    if (!rendered) {
+        if (!rendered.error().message.empty())
+            err << "render: " << rendered.error().message << "\n";
         return 1;
     }
-    applyFixedTimestamp(pages);
-    const std::vector<documents::PageSheet> pageSheets =
-        app->renderSheets(*document, render::sharedTextMetrics(), firstPage, lastPage, &progress);
-    if (pageSheets.empty()) {
-        err << "render: the pages chosen have nothing to print (graph and report pages print)\n";
-        return 1;
-    }
-    std::vector<render::Sheet> sheets;
-    sheets.reserve(pageSheets.size());
-    for (const documents::PageSheet& sheet : pageSheets)
-        sheets.push_back({sheet.content, sheet.printer});
-
-    render::OutputOptions options;
-    options.format = *format;
-    options.dpi = dpi;
-    const auto now = pages.PageCount() > 0 ? pages.PageAt(0)->Timestamp : std::chrono::system_clock::now();
-    options.title =
-        documents::PrintJobTitle(document->model().DocTestSet.TestFiles, documents::PrintKind::Document, now);
-    if (progress.active() && sheets.size() > 1)
-        progress.ShowProgress("Stampa:", 0);
-    const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, output, options);
-    progress.HideProgress();
-    if (!written) {
-        err << "render: " << written.error().message << "\n";
-        return 1;
-    }
-    out << "rendered " << sheets.size() << (sheets.size() == 1 ? " sheet" : " sheets") << " on printer \""
-        << printer->name << "\" to";
-    for (const std::string& name : *written)
+    out << "rendered " << rendered->sheetCount << (rendered->sheetCount == 1 ? " sheet" : " sheets")
+        << " on printer \"" << printer->name << "\" to";
+    for (const std::string& name : rendered->names)
         out << " " << name;
     out << "\n";
     return 0;

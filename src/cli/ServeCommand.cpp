@@ -2,13 +2,12 @@
 #include "cli/CommonOptions.h"
 
 #include "application/Application.h"
+#include "application/SheetOutput.h"
 
 #include "base/NumberText.h"
-#include "remote/CommandHandler.h"
 #include "remote/JobRunner.h"
 #include "remote/RemoteServer.h"
-#include "render/RenderSetup.h"
-#include "server/RemoteJobsHost.h"
+#include "server/RemoteService.h"
 #include "shell/InstallLayout.h"
 
 #include <csignal>
@@ -62,7 +61,7 @@ constinit const CommandSpec kServeCommand{
                    "The first line printed is \"serving on port N\".\n",
 };
 
-int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
+int runServe(const Arguments& args, std::ostream& out, std::ostream& err, application::SheetOutput& output) {
     OptionParser parser(kServeCommand, out, err);
     CommonOptions common;
     std::int32_t portNumber = 0;
@@ -115,7 +114,7 @@ int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     options.port = static_cast<std::uint16_t>(*port);
 
-    if (!render::ensureGuiApplication()) {
+    if (!output.start()) {
         err << "serve: the drawing system cannot start\n";
         return 1;
     }
@@ -127,23 +126,16 @@ int runServe(const Arguments& args, std::ostream& out, std::ostream& err) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    server::RemoteJobsHost host(app, err);
-    remote::CommandHandler handler(host);
-    remote::JobRunner jobs(host, {}, 256, pdfWriters);
-    base::Result<std::optional<remote::ClientAllowList>> allowed = host.allowedClients();
-    if (!allowed) {
-        err << "serve: Server is not actived! (" << allowed.error().message << ")\n";
-        return 1;
-    }
-    options.allowedClients = std::move(*allowed);
-    if (options.allowedClients)
-        err << "serve: serving only the " << options.allowedClients->ranges().size() << " client address(es) of "
+    server::RemoteService server(app, output, output.textMetrics(), err, "serve: ", pdfWriters);
+    const base::Result<void> started = server.start(options, [&err](const remote::ClientAllowList& allowed) {
+        err << "serve: serving only the " << allowed.ranges().size() << " client address(es) of "
             << shell::RemoteClientsFilePath() << "\n";
-    remote::RemoteServer server(handler, jobs, host, options);
-    if (base::Result<void> started = server.start(); !started) {
+    });
+    if (!started) {
         err << "serve: Server is not actived! (" << started.error().message << ")\n";
         return 1;
     }
+    remote::JobRunner& jobs = server.jobs();
     out << "serving on port " << server.port() << std::endl;
     std::thread signalWaiter([&jobs, stopSignals] {
         int signal = 0;

@@ -9,11 +9,16 @@ namespace kvx::cli {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {&kInfoCommand, runInfo},       {&kEvalCommand, runEval},
-    {&kBuildCommand, runBuild},     {&kDumpCommand, runDump},
-    {&kRenderCommand, runRender},   {&kServeCommand, runServe},
-    {&kConvertCommand, runConvert}, {&kNormalizeCommand, runNormalize},
-    {&kLoadCommand, runLoad},       {&kMakeExamplesCommand, runMakeExamples},
+    {&kInfoCommand, runInfo},
+    {&kEvalCommand, runEval},
+    {&kBuildCommand, runBuild},
+    {&kDumpCommand, runDump},
+    {&kRenderCommand, nullptr, runRender},
+    {&kServeCommand, nullptr, runServe},
+    {&kConvertCommand, runConvert},
+    {&kNormalizeCommand, runNormalize},
+    {&kLoadCommand, runLoad},
+    {&kMakeExamplesCommand, runMakeExamples},
 };
 
 constexpr const char* kDesktopUsage =
@@ -41,6 +46,13 @@ std::string indented(std::string_view text, std::string_view indent) {
 }
 
 } // namespace
+
+int runSubcommand(const Subcommand& subcommand, const Arguments& args, std::ostream& out, std::ostream& err,
+                  application::SheetOutput& output) {
+    if (subcommand.runWithOutput != nullptr)
+        return subcommand.runWithOutput(args, out, err, output);
+    return subcommand.run(args, out, err);
+}
 
 std::span<const Subcommand> subcommands() {
     return kSubcommands;

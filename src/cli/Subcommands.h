@@ -10,10 +10,17 @@
 namespace kvx::cli {
 
 // A headless subcommand of kvxreader: its option table and what runs it.
+// The subcommands that draw or print are handed the edge's sheet output.
 struct Subcommand {
     const CommandSpec* spec;
-    int (*run)(const Arguments& args, std::ostream& out, std::ostream& err);
+    int (*run)(const Arguments& args, std::ostream& out, std::ostream& err) = nullptr;
+    int (*runWithOutput)(const Arguments& args, std::ostream& out, std::ostream& err,
+                         application::SheetOutput& output) = nullptr;
 };
+
+// Runs the subcommand with the arguments after its name.
+int runSubcommand(const Subcommand& subcommand, const Arguments& args, std::ostream& out, std::ostream& err,
+                  application::SheetOutput& output);
 
 // Every subcommand, in the order "kvxreader --help" lists them.
 std::span<const Subcommand> subcommands();

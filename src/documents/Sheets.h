@@ -5,6 +5,7 @@
 
 #include "pageframework/DisplayList.h"
 #include "pageframework/PrinterProfile.h"
+#include "pageframework/Sheet.h"
 #include "pageframework/TextMetrics.h"
 
 #include <chrono>
@@ -17,12 +18,10 @@
 
 namespace kvx::documents {
 
-// One printed sheet of a document: the picture of the printable area in
-// printer dots, the printer turned to its page's orientation, the
+// One printed sheet of a document: the sheet (the picture of the printable
+// area in printer dots, the printer turned to its page's orientation), the
 // orientation mark ("0" portrait, "1" landscape) and the page it came from.
-struct PageSheet {
-    std::shared_ptr<const pageframework::DisplayList> content;
-    pageframework::PrinterProfile printer;
+struct PageSheet : pageframework::Sheet {
     std::string orientationMark;
     int pageIndex = 0;
     std::string pageName;

@@ -1,11 +1,11 @@
 #include "render/QtCanvas.h"
 
 #include "base/TextEncoding.h"
-#include "render/CanvasRules.h"
-#include "render/ColumnReduction.h"
-#include "render/DashedLine.h"
-#include "render/SystemColours.h"
-#include "render/WideStroke.h"
+#include "output/CanvasRules.h"
+#include "output/ColumnReduction.h"
+#include "output/DashedLine.h"
+#include "output/SystemColours.h"
+#include "output/WideStroke.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -19,6 +19,21 @@
 #include <vector>
 
 namespace kvx::render {
+
+using output::boundsOf;
+using output::clipWithin;
+using output::dashPatternDotsOf;
+using output::dashSegments;
+using output::DotSegment;
+using output::drawableBitmap;
+using output::OutlineBox;
+using output::outlineBox;
+using output::placeText;
+using output::reduceToColumns;
+using output::resolveColour;
+using output::styledOutline;
+using output::TextPlacement;
+using output::WideStroke;
 
 using pageframework::Bitmap;
 using pageframework::Brush;

@@ -1,7 +1,7 @@
 #include "render/QtTextMetrics.h"
 
 #include "base/TextEncoding.h"
-#include "render/FontMapping.h"
+#include "output/FontMapping.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -30,12 +30,12 @@ QtTextMetrics::QtTextMetrics() = default;
 QtTextMetrics::~QtTextMetrics() = default;
 
 QString QtTextMetrics::installedFace(std::string_view family) {
-    if (const FontFaceMapping* row = findFontMapping(family))
+    if (const output::FontFaceMapping* row = output::findFontMapping(family))
         return QString::fromLatin1(row->installedFace.data(), static_cast<qsizetype>(row->installedFace.size()));
     const QString name = familyText(family);
     if (!name.isEmpty() && QFontDatabase::hasFamily(name))
         return name;
-    return QString::fromLatin1(kFallbackInstalledFace.data(), static_cast<qsizetype>(kFallbackInstalledFace.size()));
+    return QString::fromLatin1(output::kFallbackInstalledFace.data(), static_cast<qsizetype>(output::kFallbackInstalledFace.size()));
 }
 
 QFont QtTextMetrics::qtFont(const Font& font, int pixelSize) {

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "render/Sheet.h"
+#include "pageframework/Sheet.h"
 
 #include <QPageLayout>
 
 class QPainter;
 
 namespace kvx::render {
+
+// The sheet type of the window printing's calls.
+using Sheet = pageframework::Sheet;
 
 // Draws the sheet's picture over its printable area; the painter's world
 // coordinates are mapped from sheet dots by the given scale (device pixels

@@ -3,10 +3,11 @@
 
 #include "base/FileHelpers.h"
 #include "base/TextEncoding.h"
-#include "render/EmfCanvas.h"
-#include "render/PdfCanvas.h"
-#include "render/PngEncoder.h"
+#include "output/EmfCanvas.h"
+#include "output/PdfCanvas.h"
+#include "output/PngEncoder.h"
 #include "render/QtCanvas.h"
+#include "render/QtPdfFaces.h"
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
 
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +24,12 @@
 
 namespace kvx::render {
 
+using application::OutputFormat;
+using application::OutputOptions;
+using application::outputFileNames;
+using documents::PageSheet;
 using pageframework::PrinterProfile;
+using pageframework::Sheet;
 
 namespace {
 
@@ -52,16 +57,10 @@ base::Result<void> writeBytes(std::span<const std::uint8_t> bytes, const std::st
     return {};
 }
 
-base::Result<void> writePdf(std::span<const Sheet> sheets, const std::string& path, const OutputOptions& options) {
-    PdfDocument document;
-    for (const Sheet& sheet : sheets) {
-        PdfCanvas canvas(document, sheet.printer, sharedTextMetrics());
-        const pageframework::DotRect printable = sheet.printer.printableRect();
-        canvas.setBaseClip(printable);
-        if (sheet.content)
-            sheet.content->replay(canvas, printable);
-        canvas.finishPage();
-    }
+base::Result<void> writePdf(std::span<const PageSheet> sheets, const std::string& path, const OutputOptions& options) {
+    output::PdfDocument document(sharedPdfFaces());
+    for (const Sheet& sheet : sheets)
+        output::addSheetPage(document, sheet, sharedTextMetrics());
     const std::string file = document.finish(options.title);
     return writeBytes({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, path);
 }
@@ -87,7 +86,7 @@ base::Result<void> writePng(const Sheet& sheet, const std::string& path, const O
         paintSheet(painter, sheet, scaleX, scaleY);
     }
     const std::vector<std::uint8_t> png =
-        encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+        output::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
                   static_cast<std::size_t>(image.bytesPerLine()) / 4, options.dpi);
     return writeBytes(png, path);
 }
@@ -111,7 +110,7 @@ base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const O
 }
 
 base::Result<void> writeEmf(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
-    return writeBytes(writeSheetEmf(sheet, sharedTextMetrics(), options.title), path);
+    return writeBytes(output::writeSheetEmf(sheet, sharedTextMetrics(), options.title), path);
 }
 
 void removeQuietly(const std::string& path) {
@@ -142,45 +141,7 @@ QPageLayout sheetPageLayout(const PrinterProfile& printer) {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-std::optional<OutputFormat> outputFormatFromName(std::string_view name) {
-    std::string lower;
-    for (const char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "pdf")
-        return OutputFormat::Pdf;
-    if (lower == "png")
-        return OutputFormat::Png;
-    if (lower == "svg")
-        return OutputFormat::Svg;
-    if (lower == "emf")
-        return OutputFormat::Emf;
-    return std::nullopt;
-}
-
-std::optional<OutputFormat> outputFormatFromPath(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return std::nullopt;
-    return outputFormatFromName(path.substr(dot + 1));
-}
-
-std::vector<std::string> outputFileNames(const std::string& path, OutputFormat format, std::size_t sheetCount) {
-    if (format == OutputFormat::Pdf || sheetCount == 1)
-        return {path};
-    const std::size_t slash = path.find_last_of('/');
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-        dot == (slash == std::string::npos ? 0 : slash + 1))
-        dot = path.size();
-    std::vector<std::string> names;
-    names.reserve(sheetCount);
-    for (std::size_t i = 1; i <= sheetCount; ++i)
-        names.push_back(path.substr(0, dot) + "-" + std::to_string(i) + path.substr(dot));
-    return names;
-}
-
-base::Result<std::vector<std::string>> writeSheets(std::span<const Sheet> sheets, const std::string& path,
+base::Result<std::vector<std::string>> writeSheets(std::span<const PageSheet> sheets, const std::string& path,
                                                    const OutputOptions& options) {
     if (sheets.empty())
         return base::Error{"there are no sheets to write", 0};

@@ -1,10 +1,6 @@
 #include "server/RemoteJobsHost.h"
 
 #include "documents/Sheets.h"
-#include "render/PrintQueue.h"
-#include "render/PrinterCatalog.h"
-#include "render/RenderSetup.h"
-#include "render/SheetWriter.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
@@ -15,12 +11,12 @@
 #include <system_error>
 #include <utility>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kvx::server {
 
-RemoteJobsHost::RemoteJobsHost(application::Application& app, std::ostream& err, std::string errPrefix)
-    : m_app(app), m_projectsFolder(app.projectsFolder() + "/"), m_remotePrinter(app.settings().RemotePrinter),
+RemoteJobsHost::RemoteJobsHost(application::Application& app, application::SheetOutput& output,
+                               const pageframework::TextMetrics& metrics, std::ostream& err, std::string errPrefix)
+    : m_app(app), m_output(output), m_metrics(metrics), m_projectsFolder(app.projectsFolder() + "/"), m_remotePrinter(app.settings().RemotePrinter),
       m_remoteOutputFile(app.settings().RemoteOutputFile), m_err(err), m_errPrefix(std::move(errPrefix)),
       m_loadingSettings(app.loadingSettings()) {
 }
@@ -151,19 +147,18 @@ base::Result<void> RemoteJobsHost::buildDocument(const std::string& testPath, co
 
 base::Result<void> RemoteJobsHost::writePdf(const std::string& testPath, const std::string& projectPath,
                                             const std::string& pdfPath) {
-    return drawPdf(testPath, projectPath, pageframework::kBuiltInPdfPrinterName, pdfPath);
+    base::Result<PdfWriting> writing = preparePdf(testPath, projectPath, pdfPath);
+    if (!writing)
+        return writing.error();
+    return (*writing)();
 }
 
 base::Result<void> RemoteJobsHost::printToQueue(const std::string& testPath, const std::string& projectPath,
                                                 const std::string& printerName, const std::string& jobTitle) {
-    const std::string pdf = temporaryPdfPath();
-    base::Result<void> drawn = drawPdf(testPath, projectPath, printerName, pdf);
-    if (!drawn)
-        return drawn;
-    base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printerName, jobTitle);
-    std::error_code error;
-    std::filesystem::remove(pdf, error);
-    return sent;
+    base::Result<LaidOut> laidOut = layOut(testPath, projectPath, printerName);
+    if (!laidOut)
+        return laidOut.error();
+    return m_output.printSheets(laidOut->sheets, printerName, jobTitle, laidOut->title);
 }
 
 base::Result<void> RemoteJobsHost::openTest(const std::string& testPath) {
@@ -179,17 +174,13 @@ base::Result<void> RemoteJobsHost::printTest(const std::string& testPath, const 
         return base::Error{"the test does not exist", 0};
     if (projectPath.empty() || !fileExists(projectPath))
         return base::Error{"no project given; choosing one needs the desktop program", 0};
-    const std::string printer = render::defaultPrinterName();
+    const std::string printer = m_output.defaultPrinterName();
     if (printer == pageframework::kBuiltInPdfPrinterName)
         return base::Error{"no print queue to print on", 0};
-    const std::string pdf = temporaryPdfPath();
-    base::Result<void> drawn = drawPdf(testPath, projectPath, printer, pdf);
-    if (!drawn)
-        return drawn;
-    base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printer, m_lastTitle);
-    std::error_code error;
-    std::filesystem::remove(pdf, error);
-    return sent;
+    base::Result<LaidOut> laidOut = layOut(testPath, projectPath, printer);
+    if (!laidOut)
+        return laidOut.error();
+    return m_output.printSheets(laidOut->sheets, printer, laidOut->title, laidOut->title);
 }
 
 void RemoteJobsHost::trace(std::string_view tag, std::string_view value) {
@@ -225,68 +216,54 @@ base::Result<std::unique_ptr<application::Document>> RemoteJobsHost::build(const
     return std::move(built.document);
 }
 
+// Laid out for the built-in "PDF" printer here; the writing returned needs
+// neither the application nor its thread.
 base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::preparePdf(const std::string& testPath,
                                                                         const std::string& projectPath,
                                                                         const std::string& pdfPath) {
-    return layOutPdf(testPath, projectPath, pageframework::kBuiltInPdfPrinterName, pdfPath);
-}
-
-// Every sheet of every page, laid out for the printer, as one PDF file.
-base::Result<void> RemoteJobsHost::drawPdf(const std::string& testPath, const std::string& projectPath,
-                                           const std::string& printerName, const std::string& pdfPath) {
-    base::Result<PdfWriting> writing = layOutPdf(testPath, projectPath, printerName, pdfPath);
-    if (!writing)
-        return writing.error();
-    return (*writing)();
-}
-
-// The printer is selected for the layout and the one before it selected
-// again afterwards, so the writing depends on no selection.
-base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::layOutPdf(const std::string& testPath,
-                                                                      const std::string& projectPath,
-                                                                      const std::string& printerName,
-                                                                      const std::string& pdfPath) {
-    const base::Result<pageframework::PrinterProfile> printer = render::findPrinter(printerName);
-    if (!printer)
-        return printer.error();
-    const pageframework::PrinterProfile remembered = m_app.printer();
-    m_app.selectPrinter(*printer);
-    base::Result<PdfWriting> writing = layOutSelected(testPath, projectPath, pdfPath);
-    m_app.selectPrinter(remembered);
-    return writing;
-}
-
-base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::layOutSelected(const std::string& testPath,
-                                                                           const std::string& projectPath,
-                                                                           const std::string& pdfPath) {
-    base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
-    if (!document)
-        return document.error();
-    const std::vector<documents::PageSheet> pageSheets = m_app.renderSheets(**document, render::sharedTextMetrics());
-    if (pageSheets.empty())
-        return base::Error{"the document has no page that prints", 0};
-    std::vector<render::Sheet> sheets;
-    sheets.reserve(pageSheets.size());
-    for (const documents::PageSheet& sheet : pageSheets)
-        sheets.push_back({sheet.content, sheet.printer});
-    render::OutputOptions options;
-    options.format = render::OutputFormat::Pdf;
-    options.title = documents::PrintJobTitle((*document)->model().DocTestSet.TestFiles, documents::PrintKind::Document,
-                                             std::chrono::system_clock::now());
-    m_lastTitle = options.title;
-    return PdfWriting([sheets = std::move(sheets), options = std::move(options), pdfPath]() -> base::Result<void> {
-        const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdfPath, options);
+    base::Result<LaidOut> laidOut = layOut(testPath, projectPath, pageframework::kBuiltInPdfPrinterName);
+    if (!laidOut)
+        return laidOut.error();
+    application::OutputOptions options;
+    options.format = application::OutputFormat::Pdf;
+    options.title = std::move(laidOut->title);
+    return PdfWriting([&output = m_output, sheets = std::move(laidOut->sheets), options = std::move(options),
+                       pdfPath]() -> base::Result<void> {
+        const base::Result<std::vector<std::string>> written = output.writeSheets(sheets, pdfPath, options);
         if (!written)
             return written.error();
         return {};
     });
 }
 
-std::string RemoteJobsHost::temporaryPdfPath() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return (folder / ("kvxreader-print-" + std::to_string(::getpid()) + "-" + std::to_string(++m_printCount) + ".pdf"))
-        .string();
+// The printer is selected for the layout and the one before it selected
+// again afterwards, so the sheets depend on no selection.
+base::Result<RemoteJobsHost::LaidOut> RemoteJobsHost::layOut(const std::string& testPath,
+                                                             const std::string& projectPath,
+                                                             const std::string& printerName) {
+    const base::Result<pageframework::PrinterProfile> printer = m_output.findPrinter(printerName);
+    if (!printer)
+        return printer.error();
+    const pageframework::PrinterProfile remembered = m_app.printer();
+    m_app.selectPrinter(*printer);
+    base::Result<LaidOut> laidOut = layOutSelected(testPath, projectPath);
+    m_app.selectPrinter(remembered);
+    return laidOut;
+}
+
+// Every sheet of every page, on the selected printer.
+base::Result<RemoteJobsHost::LaidOut> RemoteJobsHost::layOutSelected(const std::string& testPath,
+                                                                     const std::string& projectPath) {
+    base::Result<std::unique_ptr<application::Document>> document = build(testPath, projectPath);
+    if (!document)
+        return document.error();
+    LaidOut laidOut;
+    laidOut.sheets = m_app.renderSheets(**document, m_metrics);
+    if (laidOut.sheets.empty())
+        return base::Error{"the document has no page that prints", 0};
+    laidOut.title = documents::PrintJobTitle((*document)->model().DocTestSet.TestFiles,
+                                             documents::PrintKind::Document, std::chrono::system_clock::now());
+    return laidOut;
 }
 
 } // namespace kvx::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/Application.h"
+#include "application/SheetOutput.h"
 #include "remote/ClientAllowList.h"
 #include "remote/RemoteHost.h"
 
@@ -20,13 +21,16 @@ namespace kvx::server {
 
 // The remote jobs of a program, run by the application layer on the thread
 // that runs the jobs (the thread that owns the application and the drawing
-// system). The connection threads use only what was copied at construction
-// and the file system. "OPN" and "PRN" are answered as far as a program
+// system), laid out with the text metrics given and written or printed
+// through the sheet output. The connection threads use only what was copied
+// at construction and the file system. "OPN" and "PRN" are answered as far as a program
 // without a display can; the desktop program answers them with its windows.
 class RemoteJobsHost : public remote::RemoteHost {
 public:
     // Trace entries are also written to err, each after errPrefix.
-    RemoteJobsHost(application::Application& app, std::ostream& err, std::string errPrefix = "serve: ");
+    // The output has been started; it and the metrics outlive the host.
+    RemoteJobsHost(application::Application& app, application::SheetOutput& output,
+                   const pageframework::TextMetrics& metrics, std::ostream& err, std::string errPrefix = "serve: ");
 
     std::string projectsFolder() override;
     std::vector<std::string> listProjects() override;
@@ -100,15 +104,19 @@ private:
 
     base::Result<std::unique_ptr<application::Document>> build(const std::string& testPath,
                                                                const std::string& projectPath);
-    base::Result<void> drawPdf(const std::string& testPath, const std::string& projectPath,
-                               const std::string& printerName, const std::string& pdfPath);
-    base::Result<PdfWriting> layOutPdf(const std::string& testPath, const std::string& projectPath,
-                                       const std::string& printerName, const std::string& pdfPath);
-    base::Result<PdfWriting> layOutSelected(const std::string& testPath, const std::string& projectPath,
-                                            const std::string& pdfPath);
-    std::string temporaryPdfPath();
+    // The sheets of the test through the project, laid out for the printer,
+    // and the title of their print.
+    struct LaidOut {
+        std::vector<documents::PageSheet> sheets;
+        std::string title;
+    };
+    base::Result<LaidOut> layOut(const std::string& testPath, const std::string& projectPath,
+                                 const std::string& printerName);
+    base::Result<LaidOut> layOutSelected(const std::string& testPath, const std::string& projectPath);
 
     application::Application& m_app;
+    application::SheetOutput& m_output;
+    const pageframework::TextMetrics& m_metrics;
     const std::string m_projectsFolder;
     const std::string m_remotePrinter;
     const std::string m_remoteOutputFile;
@@ -118,8 +126,6 @@ private:
     const testdata::LoadingSettings m_loadingSettings;
     std::mutex m_keptMutex;
     std::deque<std::shared_ptr<KeptTest>> m_kept;  // least recently used first
-    std::string m_lastTitle;
-    unsigned m_printCount = 0;
 };
 
 } // namespace kvx::server

@@ -4,7 +4,6 @@
 
 #include "tools/ReplacingFileWriter.h"
 
-#include "application/Application.h"
 #include "documents/TDocmaster.h"
 #include "pageframework/ObjectRecordDump.h"
 

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "render/QtSheetOutput.h"
 
 #include "CommandSupport.h"
 
@@ -33,7 +34,11 @@ const std::vector<std::string> kExampleTests = {kExamples + "prova1.txt", kExamp
 const std::string kTwoPageProject = kExamples + "pompa-due-pagine.CPF";
 
 CommandOutcome render(const std::vector<std::string>& args) {
-    return kvx::cli::testing::runCommand(kvx::cli::runRender, args);
+    return kvx::cli::testing::runCommand(
+        [](const kvx::cli::Arguments& arguments, std::ostream& out, std::ostream& err) {
+            return kvx::cli::runRender(arguments, out, err, kvx::render::sharedSheetOutput());
+        },
+        args);
 }
 
 std::string readText(const std::string& path) {

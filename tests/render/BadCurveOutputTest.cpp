@@ -77,7 +77,7 @@ TEST_F(BadCurveOutputs, DamagedAndDegenerateCurvesGiveTheSamePictureOnEveryOutpu
             graph.LimitsPending = true;
             auto list = std::make_shared<DisplayList>(
                 graph.RecordContent(sharedTextMetrics(), printer.dpiX(), printer.dpiY()));
-            const Sheet sheet{list, printer};
+            const PageSheet sheet = sheetOf(list, printer);
             for (const char* name : {"out.pdf", "out.png", "out.svg", "out.emf"}) {
                 OutputOptions options;
                 options.format = *outputFormatFromPath(name);

@@ -1,7 +1,7 @@
 #include "RenderTestSupport.h"
 
-#include "render/PdfFaces.h"
-#include "render/TrueTypeSubset.h"
+#include "output/TrueTypeSubset.h"
+#include "render/QtPdfFaces.h"
 
 #include <zlib.h>
 
@@ -130,7 +130,7 @@ TEST_F(PdfOutput, PagesDrawTheInkTheImagesDraw) {
         GTEST_SKIP() << "pdftoppm is not installed";
     const auto list = everyKindOfDrawing();
     const QImage image = renderSmall(list, path("sheet.png"));
-    const Sheet sheet{list, smallPrinter()};
+    const PageSheet sheet = sheetOf(list, smallPrinter());
     ASSERT_TRUE(writeSheets({&sheet, 1}, path("sheet.pdf"), OutputOptions{}).ok());
     ASSERT_EQ(std::system(("pdftoppm -r 96 -png -singlefile '" + path("sheet.pdf") + "' '" + path("shown") + "'").c_str()), 0);
     const QImage shown = QImage(QString::fromStdString(path("shown.png"))).convertToFormat(QImage::Format_RGB32);
@@ -161,7 +161,7 @@ TEST_F(PdfOutput, MarkersOfOneShapeAreDrawnOnceAndPlacedEverywhere) {
         canvas.polygon(diamond);
     }
     canvas.ellipse({10, 10, 30, 20});  // another size: a stamp of its own
-    const Sheet sheet{list, smallPrinter()};
+    const PageSheet sheet = sheetOf(list, smallPrinter());
     ASSERT_TRUE(writeSheets({&sheet, 1}, path("markers.pdf"), OutputOptions{}).ok());
     const std::string pdf = readText(path("markers.pdf"));
     EXPECT_EQ(count(pdf, "/Subtype /Form"), 3u);
@@ -176,7 +176,7 @@ TEST(TrueTypeSubset, KeepsTheOutlinesAskedForAndTheirPartsWithGlyphNumbersUnchan
     ASSERT_TRUE(ensureGuiApplication());
     pageframework::Font font;
     font.family = "Arial";
-    const std::shared_ptr<const PdfFace> face = pdfFaceFor(font);
+    const std::shared_ptr<const output::PdfFace> face = sharedPdfFaces().faceFor(font);
     ASSERT_FALSE(face->tables.empty());
     const auto u16 = [](const std::string& d, std::size_t at) {
         return static_cast<std::uint32_t>((static_cast<unsigned char>(d[at]) << 8) | static_cast<unsigned char>(d[at + 1]));
@@ -184,14 +184,14 @@ TEST(TrueTypeSubset, KeepsTheOutlinesAskedForAndTheirPartsWithGlyphNumbersUnchan
     const auto u32 = [&](const std::string& d, std::size_t at) { return (u16(d, at) << 16) | u16(d, at + 2); };
     // The tables of a font program, by tag.
     const auto tablesOf = [&](const std::string& file) {
-        TrueTypeTables tables;
+        output::TrueTypeTables tables;
         for (std::uint32_t i = 0; i < u16(file, 4); ++i) {
             const std::size_t entry = 12 + 16 * i;
             tables[file.substr(entry, 4)] = file.substr(u32(file, entry + 8), u32(file, entry + 12));
         }
         return tables;
     };
-    const auto outline = [&](const TrueTypeTables& tables, std::uint32_t glyph) {
+    const auto outline = [&](const output::TrueTypeTables& tables, std::uint32_t glyph) {
         const bool longOffsets = u16(tables.at("head"), 50) != 0;
         const std::string& loca = tables.at("loca");
         const std::uint32_t from = longOffsets ? u32(loca, glyph * 4) : u16(loca, glyph * 2) * 2;
@@ -202,9 +202,9 @@ TEST(TrueTypeSubset, KeepsTheOutlinesAskedForAndTheirPartsWithGlyphNumbersUnchan
     const std::uint16_t accented = face->glyphOf[0xE8];  // è: an accent over a letter
     const std::uint16_t z = face->glyphOf['Z'];
     const std::uint16_t kept[] = {a, accented};
-    const std::string program = subsetTrueType(face->tables, kept);
+    const std::string program = output::subsetTrueType(face->tables, kept);
     ASSERT_FALSE(program.empty());
-    const TrueTypeTables subset = tablesOf(program);
+    const output::TrueTypeTables subset = tablesOf(program);
     EXPECT_EQ(outline(subset, a), outline(face->tables, a));
     EXPECT_EQ(outline(subset, accented), outline(face->tables, accented));
     EXPECT_EQ(outline(subset, 0), outline(face->tables, 0));
@@ -224,15 +224,15 @@ TEST(TrueTypeSubset, KeepsTheOutlinesAskedForAndTheirPartsWithGlyphNumbersUnchan
     EXPECT_LT(program.size(), face->tables.at("glyf").size() / 4);
 
     // Damaged tables give no program rather than a broken one.
-    TrueTypeTables cut = face->tables;
+    output::TrueTypeTables cut = face->tables;
     cut["loca"].resize(10);
-    EXPECT_TRUE(subsetTrueType(cut, kept).empty());
-    TrueTypeTables noOutlines = face->tables;
+    EXPECT_TRUE(output::subsetTrueType(cut, kept).empty());
+    output::TrueTypeTables noOutlines = face->tables;
     noOutlines.erase("glyf");
-    EXPECT_TRUE(subsetTrueType(noOutlines, kept).empty());
-    TrueTypeTables pastEnd = face->tables;
+    EXPECT_TRUE(output::subsetTrueType(noOutlines, kept).empty());
+    output::TrueTypeTables pastEnd = face->tables;
     pastEnd["glyf"].resize(pastEnd["glyf"].size() / 2);
-    EXPECT_TRUE(subsetTrueType(pastEnd, kept).empty());
+    EXPECT_TRUE(output::subsetTrueType(pastEnd, kept).empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "render/PngEncoder.h"
+#include "output/PngEncoder.h"
 
 #include <QImage>
 
@@ -38,7 +38,7 @@ TEST(PngEncoder, PicturesComeBackPixelForPixel) {
                 const std::uint32_t n = static_cast<std::uint32_t>((y * c.width + x) / 5) % c.colours;
                 pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = 0xFF000000u | (n * 2654435761u >> 8);
             }
-        const std::vector<std::uint8_t> png = encodePng(pixels.data(), c.width, c.height, stride, 150);
+        const std::vector<std::uint8_t> png = output::encodePng(pixels.data(), c.width, c.height, stride, 150);
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png[25], c.palette ? 3 : 2);  // colour type in the header
         const QImage image = decode(png);
@@ -50,7 +50,7 @@ TEST(PngEncoder, PicturesComeBackPixelForPixel) {
                 wrong += image.pixel(x, y) != (pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] | 0xFF000000u);
         EXPECT_EQ(wrong, 0);
     }
-    EXPECT_TRUE(encodePng(nullptr, 0, 10, 0, 96).empty());
+    EXPECT_TRUE(output::encodePng(nullptr, 0, 10, 0, 96).empty());
 }
 
 } // namespace

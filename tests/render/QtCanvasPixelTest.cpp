@@ -1,6 +1,6 @@
 #include "RenderTestSupport.h"
 
-#include "render/DashedLine.h"
+#include "output/DashedLine.h"
 
 #include <cmath>
 

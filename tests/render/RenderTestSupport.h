@@ -25,6 +25,22 @@
 
 namespace kvx::render::testing {
 
+using application::OutputFormat;
+using application::OutputOptions;
+using application::outputFileNames;
+using application::outputFormatFromName;
+using application::outputFormatFromPath;
+using documents::PageSheet;
+
+// A sheet of no page in particular: the picture on the printer.
+inline PageSheet sheetOf(std::shared_ptr<const pageframework::DisplayList> content,
+                         const pageframework::PrinterProfile& printer) {
+    PageSheet sheet;
+    sheet.content = std::move(content);
+    sheet.printer = printer;
+    return sheet;
+}
+
 // A fresh folder for the files a test writes, removed afterwards unless
 // KVX_KEEP_TEST_OUTPUT is set (to look at them).
 class RenderTest : public ::testing::Test {
@@ -111,7 +127,7 @@ inline QRect inkBounds(const QImage& image, const std::function<bool(QRgb)>& tes
 // Renders the list over the small printer's printable area into a PNG at 96
 // dpi and loads it: image pixel = printable dot + (20, 10).
 inline QImage renderSmall(const std::shared_ptr<pageframework::DisplayList>& list, const std::string& path) {
-    const Sheet sheet{list, smallPrinter()};
+    const PageSheet sheet = sheetOf(list, smallPrinter());
     OutputOptions options;
     options.format = OutputFormat::Png;
     options.dpi = 96;

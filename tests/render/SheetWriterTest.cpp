@@ -17,7 +17,7 @@ using pageframework::RecordingCanvas;
 using pageframework::SheetOrientation;
 
 // A sheet with a frame around the printable area and a line of text.
-Sheet sheetWithText(const PrinterProfile& printer, const std::string& text) {
+PageSheet sheetWithText(const PrinterProfile& printer, const std::string& text) {
     auto list = listFor(printer);
     RecordingCanvas canvas(*list, sharedTextMetrics());
     canvas.pen = pageframework::Pen{0, 1, pageframework::PenStyle::Solid, true};
@@ -26,7 +26,7 @@ Sheet sheetWithText(const PrinterProfile& printer, const std::string& text) {
     canvas.font.family = "Arial";
     canvas.font.sizePoints = 14;
     canvas.textOut(list->widthDots() / 10, list->heightDots() / 10, text);
-    return {list, printer};
+    return sheetOf(list, printer);
 }
 
 // The page sizes in points, in page order, from the PDF's page objects.
@@ -79,7 +79,7 @@ TEST_F(SheetWriterTest, FileNamesFollowTheSheetCount) {
 TEST_F(SheetWriterTest, PdfHasOnePagePerSheetInItsSizeAndOrientationWithTextInside) {
     const PrinterProfile a4 = pageframework::builtInPdfProfile();
     const PrinterProfile letter = pageframework::profileFromMillimetres("Letter", 215.9, 279.4, 300, 300, 6);
-    const std::vector<Sheet> sheets = {
+    const std::vector<PageSheet> sheets = {
         sheetWithText(a4, "Pagina uno"),
         sheetWithText(a4.oriented(SheetOrientation::Landscape), "Pagina due \x80 W\xE4rme"),
         sheetWithText(letter, "Page three"),
@@ -115,7 +115,7 @@ TEST_F(SheetWriterTest, PdfHasOnePagePerSheetInItsSizeAndOrientationWithTextInsi
 
 TEST_F(SheetWriterTest, PngAndSvgGiveOneFilePerSheetOfThePhysicalSize) {
     const PrinterProfile a4 = pageframework::builtInPdfProfile();
-    const std::vector<Sheet> sheets = {sheetWithText(a4, "uno"),
+    const std::vector<PageSheet> sheets = {sheetWithText(a4, "uno"),
                                        sheetWithText(a4.oriented(SheetOrientation::Landscape), "due")};
     OutputOptions options;
     options.format = OutputFormat::Png;
@@ -159,8 +159,8 @@ TEST_F(SheetWriterTest, PngAndSvgGiveOneFilePerSheetOfThePhysicalSize) {
 }
 
 TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
-    const Sheet good = sheetWithText(smallPrinter(), "x");
-    Sheet spoilt = good;
+    const PageSheet good = sheetWithText(smallPrinter(), "x");
+    PageSheet spoilt = good;
     spoilt.printer.portraitDpiY = 0;
     {
         std::ofstream keep(path("keep.png"));
@@ -171,7 +171,7 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
 
     struct Case {
         const char* what;
-        std::vector<Sheet> sheets;
+        std::vector<PageSheet> sheets;
         std::string path;
         OutputOptions options;
         const char* message;
@@ -202,7 +202,7 @@ TEST_F(SheetWriterTest, FailuresNameTheProblemAndLeaveExistingFilesAlone) {
     }
     // A read-only output is refused, whoever runs the program.
     std::filesystem::permissions(path("keep.png"), std::filesystem::perms::owner_read);
-    const auto readOnly = writeSheets(std::vector<Sheet>{good}, path("keep.png"), png);
+    const auto readOnly = writeSheets(std::vector<PageSheet>{good}, path("keep.png"), png);
     ASSERT_FALSE(readOnly.ok());
     EXPECT_NE(readOnly.error().message.find("read-only"), std::string::npos) << readOnly.error().message;
     EXPECT_EQ(readText(path("keep.png")), "old");
@@ -222,7 +222,7 @@ TEST_F(SheetWriterTest, PdfFilesWrittenOnSeveralThreadsAtOnceMatchOnesWrittenAlo
     const PrinterProfile a4 = pageframework::builtInPdfProfile();
     constexpr int kThreads = 4;
     constexpr int kFilesEach = 3;
-    std::vector<std::vector<Sheet>> documents;
+    std::vector<std::vector<PageSheet>> documents;
     for (int t = 0; t < kThreads; ++t)
         documents.push_back({sheetWithText(a4, "Documento " + std::to_string(t) + " pagina uno"),
                              sheetWithText(a4.oriented(SheetOrientation::Landscape),

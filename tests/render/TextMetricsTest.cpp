@@ -1,4 +1,4 @@
-#include "render/FontMapping.h"
+#include "output/FontMapping.h"
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
 
@@ -113,7 +113,7 @@ TEST(FontMapping, OneTableMapsFamiliesToInstalledAndPortableFaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
         EXPECT_EQ(QtTextMetrics::installedFace(c.family).toStdString(), c.installed);
-        EXPECT_EQ(portableFaceName(c.family), c.portable);
+        EXPECT_EQ(output::portableFaceName(c.family), c.portable);
         // The face really is installed: Qt does not fall back to another one.
         const QFontInfo info(QtTextMetrics::qtFont(Font{c.family}, 40));
         EXPECT_EQ(info.family().toStdString(), c.installed);

@@ -3,7 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "graphs/CurvePath.h"
-#include "render/WideStroke.h"
+#include "output/WideStroke.h"
 
 #include <QPainter>
 
@@ -13,6 +13,7 @@
 namespace kvx::render::testing {
 namespace {
 
+using output::WideStroke;
 using pageframework::DisplayList;
 using pageframework::DotPoint;
 using pageframework::Pen;
@@ -71,7 +72,7 @@ std::vector<DotPoint> sparseZigzag() {
 class WideLinePixels : public RenderTest {
 protected:
     QImage renderAt(const std::shared_ptr<DisplayList>& list, int dpi, const std::string& name) {
-        const Sheet sheet{list, smallPrinter()};
+        const PageSheet sheet = sheetOf(list, smallPrinter());
         OutputOptions options;
         options.format = OutputFormat::Png;
         options.dpi = dpi;
