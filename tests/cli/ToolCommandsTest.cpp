@@ -225,8 +225,9 @@ TEST_F(ToolCommands, LoadPrintsAsInfoDoesAndNamesTestsTheModelDoesNotFit) {
     ASSERT_EQ(bare.document->PageBox.PageCount(), 1);
     const kvx::documents::TWPPage& page = *bare.document->PageBox.PageAt(0);
     ASSERT_NE(page.Graph(), nullptr);
-    EXPECT_TRUE(page.pagename.empty());
-    EXPECT_TRUE(page.Graph()->YAxes().empty());
+    EXPECT_EQ(page.pagename, "Nuova pagina");
+    // A new graph's own two Y axes, not one per numeric channel of the test.
+    EXPECT_EQ(page.Graph()->YAxes().size(), 2u);
 
     loaded = run(kvx::cli::runLoad, {"--model", path("pompa.WHF"), path("short.txt"), "-o", path("bad.KVX")});
     EXPECT_EQ(loaded.status, 1);
