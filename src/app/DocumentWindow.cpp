@@ -9,7 +9,6 @@
 #include "documents/DocumentBuilder.h"
 #include "documents/PageLayout.h"
 #include "documents/Sheets.h"
-#include "graphs/GraphFile.h"
 #include "graphs/TWPGraph.h"
 #include "headers/TIntestazione.h"
 #include "pageframework/PrinterProfile.h"
@@ -690,15 +689,7 @@ void DocumentWindow::saveDocumentCommand() {
 }
 
 bool DocumentWindow::saveImage(const std::string& path) {
-    std::vector<documents::PageSheet> sheets =
-        m_application.planPagePrint(*m_document, metrics(), application::PrintRange::Selection);
-    if (sheets.empty())
-        return false;
-    application::OutputOptions options;
-    options.format = application::OutputFormat::Emf;
-    options.title = m_document->currentPage()->pagename;
-    const auto written = render::sharedSheetOutput().writeSheets(std::span(sheets).first(1), path, options);
-    if (!written) {
+    if (!writePageImage(m_application, *m_document, path)) {
         showMessage(this, ui("Impossibile salvare il file: ") + fromPath(path));
         return false;
     }
@@ -714,7 +705,6 @@ void DocumentWindow::saveImageCommand() {
 }
 
 void DocumentWindow::openGraphCommand() {
-    const int index = m_document->currentPageIndex();
     documents::TWPPage* page = m_document->currentPage();
     if (!page || !page->Graph())
         return;
@@ -722,18 +712,8 @@ void DocumentWindow::openGraphCommand() {
                                                         filterOf("Grafico files", "CGF"));
     if (chosen.isEmpty())
         return;
-    const std::string path = toPath(chosen);
-    bool read = true;
-    const application::PartSnapshot before =
-        m_document->edit(index, documents::PagePart::Main, [&](pageframework::TMetaobj& element) {
-            if (auto* graph = dynamic_cast<graphs::TWPGraph*>(&element))
-                read = graphs::ReadGraphFile(path, *graph).ok();
-        });
-    if (!read) {
-        // A damaged file leaves the graph as it was.
-        m_document->cancel(before);
+    if (!m_application.loadGraph(*m_document, toPath(chosen)))
         showMessage(this, ui("Impossibile leggere il file: ") + chosen);
-    }
     FitPage();
     showPage();
     updateCommands();
@@ -750,7 +730,7 @@ void DocumentWindow::saveGraphCommand() {
     if (chosen.isEmpty())
         return;
     const std::string path = withExtension(toPath(chosen), ".CGF");
-    if (!graphs::WriteGraphFile(path, *page->Graph()))
+    if (!m_application.saveGraph(*m_document, path))
         showMessage(this, ui("Impossibile salvare il file: ") + fromPath(path));
 }
 
@@ -785,26 +765,41 @@ void DocumentWindow::verifyHashCommand() {
         showMessage(this, ui(answer));
 }
 
-std::unique_ptr<QPrinter> DocumentWindow::makePrinter() {
+std::optional<PrintDestination> DocumentWindow::selectedDestination() {
     const pageframework::PrinterProfile& selected = m_application.printer();
-    std::unique_ptr<QPrinter> printer;
+    PrintDestination destination;
     if (selected.name == pageframework::kBuiltInPdfPrinterName) {
+        destination.pdfPath = shell::InstallRoot() + "KVX.pdf";
+        return destination;
+    }
+    const QString name = fromPath(selected.name);
+    if (!QPrinterInfo::availablePrinterNames().contains(name)) {
+        showMessage(this, ui("Impossibile stampare: ") + name);
+        return std::nullopt;
+    }
+    destination.queue = selected.name;
+    return destination;
+}
+
+std::unique_ptr<QPrinter> DocumentWindow::makePrinter() {
+    const std::optional<PrintDestination> destination = selectedDestination();
+    if (!destination)
+        return nullptr;
+    std::unique_ptr<QPrinter> printer;
+    if (!destination->pdfPath.empty()) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(fromPath(shell::InstallRoot() + "KVX.pdf"));
+        printer->setOutputFileName(fromPath(destination->pdfPath));
     } else {
-        const QString name = fromPath(selected.name);
-        if (!QPrinterInfo::availablePrinterNames().contains(name)) {
-            showMessage(this, ui("Impossibile stampare: ") + name);
-            return nullptr;
-        }
-        printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(fromPath(destination->queue)),
+                                             QPrinter::HighResolution);
     }
-    printer->setPageOrientation(selected.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setPageOrientation(m_application.printer().landscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
     return printer;
 }
 
-bool DocumentWindow::printCurrentPage(QPrinter& printer, application::PrintRange range, int from, int to) {
+bool DocumentWindow::printCurrentPage(const PrintDestination& destination, application::PrintRange range, int from,
+                                      int to) {
     std::vector<documents::PageSheet> sheets = m_application.planPagePrint(*m_document, metrics(), range, from, to);
     documents::PrintJob job;
     job.title = documents::PrintJobTitle(m_document->model().DocTestSet.TestFiles, documents::PrintKind::Page,
@@ -812,7 +807,7 @@ bool DocumentWindow::printCurrentPage(QPrinter& printer, application::PrintRange
     for (std::size_t i = 0; i < sheets.size(); ++i)
         job.sheets.push_back(i);
     job.orientationMark = sheets.empty() ? "0" : sheets.front().orientationMark;
-    const base::Result<int> printed = printJobs(printer, sheets, {job});
+    const base::Result<int> printed = printJobs(destination, sheets, {job});
     showPage();
     if (!printed) {
         showMessage(this, ui("Impossibile stampare: ") + fromCore(printed.error().message));
@@ -850,10 +845,10 @@ void DocumentWindow::PrintPageCommand() {
     case QAbstractPrintDialog::PageRange: range = application::PrintRange::PageNumbers; break;
     default: return;
     }
-    printCurrentPage(*printer, range, dialog.fromPage(), dialog.toPage());
+    printCurrentPage(printDestinationOf(*printer), range, dialog.fromPage(), dialog.toPage());
 }
 
-bool DocumentWindow::PrintDocument(QPrinter& printer, int first, int last) {
+bool DocumentWindow::PrintDocument(const PrintDestination& destination, int first, int last) {
     m_document->deselectAllAxes(m_document->currentPageIndex());
     const application::DocumentPrint plan = m_application.planDocumentPrint(
         *m_document, metrics(), first, last, std::chrono::system_clock::now(), this);
@@ -862,7 +857,7 @@ bool DocumentWindow::PrintDocument(QPrinter& printer, int first, int last) {
         return false;
     }
     ShowProgress("Stampa:", static_cast<int>(plan.sheets.size()));
-    const base::Result<int> printed = printJobs(printer, plan.sheets, plan.jobs);
+    const base::Result<int> printed = printJobs(destination, plan.sheets, plan.jobs);
     HideProgress();
     showPage();
     if (!printed) {
@@ -873,8 +868,8 @@ bool DocumentWindow::PrintDocument(QPrinter& printer, int first, int last) {
 }
 
 bool DocumentWindow::printAllPages() {
-    std::unique_ptr<QPrinter> printer = makePrinter();
-    return printer && PrintDocument(*printer, 0, 0);
+    const std::optional<PrintDestination> destination = selectedDestination();
+    return destination && PrintDocument(*destination, 0, 0);
 }
 
 void DocumentWindow::printDocumentCommand() {
@@ -888,7 +883,7 @@ void DocumentWindow::printDocumentCommand() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = dialog.printRange() == QAbstractPrintDialog::PageRange;
-    PrintDocument(*printer, range ? dialog.fromPage() : 0, range ? dialog.toPage() : 0);
+    PrintDocument(printDestinationOf(*printer), range ? dialog.fromPage() : 0, range ? dialog.toPage() : 0);
 }
 
 void DocumentWindow::printerSetupChanged() {

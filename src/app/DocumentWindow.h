@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ namespace kvx::app {
 
 class CursorValuesWindow;
 class PageView;
+struct PrintDestination;
 
 // The child window that shows one document (`TDocForm`): a toolbar with the
 // zoom list, the page view, a progress strip, and a bottom bar with the
@@ -65,10 +67,10 @@ public:
     // Commands (the menus' and toolbar's), callable from tests.
     void PrintPageCommand();
     void printDocumentCommand();
-    // Prints on a printer already set up: the current page's range, or
-    // document pages first..last (from 1; 0 for an open end).
-    bool printCurrentPage(QPrinter& printer, application::PrintRange range, int from, int to);
-    bool PrintDocument(QPrinter& printer, int first, int last);
+    // Prints to a destination the print dialog chose: the current page's
+    // range, or document pages first..last (from 1; 0 for an open end).
+    bool printCurrentPage(const PrintDestination& destination, application::PrintRange range, int from, int to);
+    bool PrintDocument(const PrintDestination& destination, int first, int last);
     // Prints every page on the selected printer without a dialog; false
     // when the printer is not installed or nothing printed.
     bool printAllPages();
@@ -147,6 +149,11 @@ private:
     // when the "Valori" button is down, on again for the current graph.
     void followCursorValues();
     void closeCursorValuesWindow();
+    // Where the selected printer prints without a dialog: the built-in
+    // "PDF" printer's file, or the queue when it is installed (else a
+    // message, and nothing).
+    std::optional<PrintDestination> selectedDestination();
+    // The printer the print dialog starts from: the selected one.
     std::unique_ptr<QPrinter> makePrinter();
 
     TextBinder m_texts;

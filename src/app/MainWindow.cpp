@@ -19,7 +19,6 @@
 #include "shell/Localisation.h"
 #include "shell/MainWindowRules.h"
 #include "shell/PathMemory.h"
-#include "shell/RecentFiles.h"
 #include "shell/SettingsRecord.h"
 
 #include <QAction>
@@ -74,7 +73,6 @@ MainWindow::MainWindow(const std::string& programPath, std::string commandLine, 
     connect(&m_queueTimer, &QTimer::timeout, this, &MainWindow::openQueueTick);
 
     writeAssociation(false);
-    m_recentFiles = m_application->recentFiles();
     LanguageNotifier::instance().switchTo(m_application->settings().Language);
     if (!m_application->installMessage().empty())
         showMessage(this, ui(m_application->installMessage()));
@@ -198,8 +196,9 @@ void MainWindow::updateFileMenu() {
 void MainWindow::rebuildRecentMenu() {
     QMenu* recent = menu("Recenti");
     recent->clear();
-    for (std::size_t i = 0; i < m_recentFiles.size(); ++i) {
-        QAction* entry = recent->addAction(fromPath(shell::recentMenuCaption(i, m_recentFiles[i])));
+    const std::vector<std::string>& files = m_application->recentFiles();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QAction* entry = recent->addAction(fromPath(shell::recentMenuCaption(i, files[i])));
         connect(entry, &QAction::triggered, this, [this, i]() { openRecent(i); });
     }
 }
@@ -241,12 +240,11 @@ void MainWindow::arrangeIcons() {
     }
 }
 
-void MainWindow::AddRecent(const std::string& path) { shell::AddRecent(m_recentFiles, path); }
-
 void MainWindow::openRecent(std::size_t index) {
-    if (index >= m_recentFiles.size())
+    const std::vector<std::string>& files = m_application->recentFiles();
+    if (index >= files.size())
         return;
-    const std::string path = m_recentFiles[index];
+    const std::string path = files[index];
     switch (shell::chooseRecent(path, isFile)) {
     case shell::RecentChoice::Open:
         ReadDocument(path);
@@ -268,7 +266,7 @@ void MainWindow::OpenDocumentCommand() {
         return;
     const std::string path = toPath(chosen);
     shell::WriteRememberedPath(shell::kLastDocPathKey, std::filesystem::path(path).parent_path().string());
-    AddRecent(path);
+    m_application->addRecentFile(path);
     ReadDocument(path);
 }
 
@@ -295,7 +293,7 @@ bool MainWindow::OpenTests(const std::vector<std::string>& tests, const std::str
     QApplication::restoreOverrideCursor();
     std::string caption;
     for (const std::string& test : tests) {
-        AddRecent(test);
+        m_application->addRecentFile(test);
         caption += documents::FileNameOf(test);
     }
     built.document->model().Caption = caption;
@@ -375,7 +373,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    shell::writeRecentFiles(shell::RecentFilesFilePath(), m_recentFiles);
+    m_application->saveRecentFiles();
     m_area->closeAllSubWindows();
     event->accept();
 }

@@ -45,7 +45,6 @@ public:
     QMdiArea* area() const { return m_area; }
     application::Application& application() { return *m_application; }
 
-    const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
     const std::vector<std::string>& openQueue() const { return m_openQueue; }
     const QTimer& queueTimer() const { return m_queueTimer; }
 
@@ -62,7 +61,6 @@ public:
     // Opens a document file in a new document window; false when nothing
     // opened (not accepted or unreadable).
     bool ReadDocument(const std::string& path);
-    void AddRecent(const std::string& path);
     // Builds a document from tests in a new document window: with the project
     // when it names a file, else the one chosen in "Seleziona Configurazione"
     // (none when the install has no project, or with "Nuova"). Cancel opens
@@ -80,7 +78,7 @@ public:
     void stopServer();
     // The port of the running server; 0 when it is not running.
     std::uint16_t serverPort() const;
-    // Choosing recent entry k (from 0).
+    // Choosing recent entry k (from 0) of the application's recent-files list.
     void openRecent(std::size_t index);
     void bringToFront();
 
@@ -117,7 +115,6 @@ private:
     std::map<std::string, QMenu*, std::less<>> m_menus;
     std::vector<QAction*> m_mergedMenus;
     QAction* m_toolsMenuAction = nullptr;
-    std::vector<std::string> m_recentFiles;
     std::vector<std::string> m_openQueue;
     QTimer m_queueTimer;
     std::string m_programPath;

@@ -5,6 +5,7 @@
 #include "documents/PageRendering.h"
 #include "documents/ProjectFile.h"
 #include "graphs/AutoLimits.h"
+#include "graphs/GraphFile.h"
 #include "graphs/TWPGraph.h"
 #include "reports/TWPReport.h"
 #include "base/FileHelpers.h"
@@ -281,13 +282,14 @@ BuildResult Application::buildDocument(const std::vector<std::string>& tests, co
 }
 
 BuildResult Application::buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
-                                       const TestLoading& loadTest) {
+                                       const TestLoading& loadTest, documents::PageWithoutProject withoutProject) {
     BuildResult result;
     result.document = std::make_unique<Document>();
     documents::BuildSettings settings;
     settings.loading = loadingSettings();
     settings.defaultProjectPath = defaultProjectPath();
     settings.loadTest = loadTest;
+    settings.withoutProject = withoutProject;
     result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);
     return result;
 }
@@ -497,6 +499,37 @@ base::Result<RenderedFiles> Application::renderToFiles(const RenderRequest& requ
     if (!written)
         return written.error();
     return RenderedFiles{sheets.size(), std::move(*written)};
+}
+
+namespace {
+
+base::Error noGraphOnPage() { return base::Error{"the current page has no graph", 0}; }
+
+} // namespace
+
+base::Result<void> Application::loadGraph(Document& document, const std::string& path) {
+    documents::TWPPage* page = document.currentPage();
+    if (page == nullptr || page->Graph() == nullptr)
+        return noGraphOnPage();
+    base::Result<void> read;
+    const PartSnapshot before =
+        document.edit(document.currentPageIndex(), documents::PagePart::Main, [&](pageframework::TMetaobj& element) {
+            if (auto* graph = dynamic_cast<graphs::TWPGraph*>(&element))
+                read = graphs::ReadGraphFile(path, *graph);
+        });
+    // A damaged file leaves the graph as it was, and no undo step.
+    if (!read)
+        document.cancel(before);
+    return read;
+}
+
+base::Result<void> Application::saveGraph(Document& document, const std::string& path) const {
+    const documents::TWPPage* page = document.currentPage();
+    if (page == nullptr || page->Graph() == nullptr)
+        return noGraphOnPage();
+    if (!graphs::WriteGraphFile(path, *page->Graph()))
+        return base::Error{"cannot write " + path, 0};
+    return {};
 }
 
 } // namespace kvx::application

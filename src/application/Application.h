@@ -183,10 +183,12 @@ public:
     BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
                               Progress* progress = nullptr);
     // The same, each test file loaded by loadTest (a test read ahead of time
-    // is handed over there) instead of read here.
+    // is handed over there, a loading model loads it) instead of read here;
+    // without any project the document gets the page withoutProject names.
     using TestLoading = std::function<testdata::TestFileLoad(testdata::TDatabuffer& set, const std::string& path)>;
     BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
-                              const TestLoading& loadTest);
+                              const TestLoading& loadTest,
+                              documents::PageWithoutProject withoutProject = documents::PageWithoutProject::FirstLook);
 
     // Writes the document under a temporary name renamed into place; the old
     // file stays when anything fails. An output that is one of inputs is
@@ -245,6 +247,14 @@ public:
     // keeps the page's sheet.
     std::shared_ptr<const pageframework::DisplayList> composeSelection(Document& document,
                                                                        const pageframework::TextMetrics& metrics);
+
+    // Graph files (".CGF") of the current page's graph. loadGraph reads the
+    // file into the graph as one edit, undone by Document::undo; a file that
+    // cannot be read or is damaged leaves the graph as it was. saveGraph
+    // writes under a temporary name renamed into place. Both are an error
+    // when the current page has no graph.
+    base::Result<void> loadGraph(Document& document, const std::string& path);
+    base::Result<void> saveGraph(Document& document, const std::string& path) const;
 
 private:
     std::vector<std::string> m_notices;

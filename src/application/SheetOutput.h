@@ -73,10 +73,11 @@ public:
                                                                const std::string& path,
                                                                const OutputOptions& options) = 0;
     // Prints the sheets on the print queue as one job named jobTitle (a PDF
-    // titled documentTitle handed to the queue); done once the queue has
-    // the job.
+    // titled documentTitle handed to the queue), copies times; done once the
+    // queue has the job.
     virtual base::Result<void> printSheets(std::span<const documents::PageSheet> sheets, const std::string& queue,
-                                           const std::string& jobTitle, const std::string& documentTitle) = 0;
+                                           const std::string& jobTitle, const std::string& documentTitle,
+                                           int copies) = 0;
 };
 
 } // namespace kvx::application

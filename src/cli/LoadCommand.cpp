@@ -8,7 +8,7 @@
 #include "tools/ModelGrid.h"
 #include "tools/ModelLoading.h"
 
-#include "documents/TDocmaster.h"
+#include "documents/DocumentBuilder.h"
 #include "pageframework/ObjectRecordDump.h"
 
 #include <filesystem>
@@ -83,18 +83,21 @@ int runLoad(const Arguments& args, std::ostream& out, std::ostream& err) {
     auto load = [&](testdata::TDatabuffer& set, const std::string& path) {
         err << tools::kProgressPrefix << path << " " << done * 100 / paths.size() << "%\n";
         ++done;
+        testdata::TestFileLoad result;
         const auto loaded = tools::LoadTestThroughModel(set, path, model);
+        result.loaded = loaded.ok();
         if (!loaded.ok()) {
             err << "load: " << loaded.error().message << "\n";
+            result.failure = loaded.error().message;
             ++failures;
         }
-        return loaded.ok();
+        return result;
     };
 
     if (output.empty()) {
         testdata::TDatabuffer set;
         for (const std::string& path : paths) {
-            if (!load(set, path))
+            if (!load(set, path).loaded)
                 continue;
             if (set.TestCount() > 1)
                 out << "\n";
@@ -104,29 +107,27 @@ int runLoad(const Arguments& args, std::ostream& out, std::ostream& err) {
         return failures == 0 ? 0 : 1;
     }
 
-    if (project.empty())
-        project = app->defaultProjectPath();
-    documents::TDocmaster holder;
-    const base::Result<void> projectRead =
-        holder.Fill(project, paths, [&](testdata::TDatabuffer& set, const std::string& path) { load(set, path); });
+    application::BuildResult built =
+        app->buildDocument(paths, project, load, documents::PageWithoutProject::EmptyGraphPage);
     err << "100%\n";
     // A document without a test it was asked for is not written.
     if (failures > 0) {
         err << "load: not every test loaded; nothing written\n";
         return 1;
     }
+    const base::Result<void>& projectRead = built.outcome.projectRead;
     if (!projectRead.ok()) {
-        err << "load: warning: reading " << project << " stopped at "
+        err << "load: warning: reading " << built.outcome.projectPath << " stopped at "
             << pageframework::ObjectRecordDump::formatOffset(projectRead.error().offset) << ": "
             << projectRead.error().message << "; the document keeps the pages read before it\n";
     }
-    if (!holder.Write(output)) {
+    if (!app->saveDocument(*built.document, output, paths)) {
         err << "load: cannot write " << output << "\n";
         return 1;
     }
-    const int pages = holder.HolderPages() ? holder.HolderPages()->PageCount() : 0;
-    out << "wrote " << output << ": " << holder.HolderTestSet().TestCount()
-        << (holder.HolderTestSet().TestCount() == 1 ? " test, " : " tests, ") << pages
+    const int tests = built.document->model().DocTestSet.TestCount();
+    const int pages = built.document->pageCount();
+    out << "wrote " << output << ": " << tests << (tests == 1 ? " test, " : " tests, ") << pages
         << (pages == 1 ? " page\n" : " pages\n");
     return 0;
 }

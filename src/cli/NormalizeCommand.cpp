@@ -9,10 +9,10 @@
 
 #include "base/NumberText.h"
 #include "base/TextEncoding.h"
-#include "testdata/TDatabuffer.h"
 #include "testdata/TabFileLoader.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -100,13 +100,12 @@ int runNormalize(const Arguments& args, std::ostream& out, std::ostream& err) {
     const testdata::LoadingSettings settings = app->loadingSettings();
 
     err << tools::kProgressPrefix << path << " 0%\n";
-    testdata::TDatabuffer set;
-    std::int32_t nameLine = 0;
-    if (!testdata::ReadNameLine(path, settings, nameLine) || !testdata::LoadSingleTest(set, path, settings)) {
+    const std::optional<tools::TestToNormalize> source = tools::LoadTestToNormalize(path, settings);
+    if (!source) {
         err << "normalize: cannot load test file " << path << "\n";
         return 1;
     }
-    const testdata::TdataProva& test = set.Test(0);
+    const testdata::TdataProva& test = source->test();
     std::vector<int> channels;
     for (const std::string& name : channelNames) {
         const int channel = findChannel(test, name);
@@ -118,20 +117,20 @@ int runNormalize(const Arguments& args, std::ostream& out, std::ostream& err) {
         }
         channels.push_back(channel);
     }
-    const auto result = tools::NormalizeTest(test, channels, points, degree, std::int64_t{nameLine} + 3, path);
-    if (!result.ok()) {
-        err << "normalize: " << path << ": " << result.error().message << "\n";
+    const tools::NormalizedFile written = tools::NormalizeTestToFile(*source, channels, points, degree, target);
+    switch (written.failure) {
+    case tools::NormalizedFile::Failure::None:
+        break;
+    case tools::NormalizedFile::Failure::Fit:
+        err << "normalize: " << path << ": " << written.error.message << "\n";
         return 1;
-    }
-    const auto written = tools::WriteNormalizedFile(target, *result);
-    if (!written.ok()) {
-        err << "normalize: " << tools::kCannotCreateFileMessage << target << " (" << written.error().message
-            << ")\n";
+    case tools::NormalizedFile::Failure::Write:
+        err << "normalize: " << tools::kCannotCreateFileMessage << target << " (" << written.error.message << ")\n";
         return 1;
     }
     err << tools::kProgressPrefix << path << " 100%\n";
-    out << "wrote " << target << ": " << result->channels.front().size() << " rows, "
-        << result->channels.size() << " channels\n";
+    out << "wrote " << target << ": " << written.result.channels.front().size() << " rows, "
+        << written.result.channels.size() << " channels\n";
     return 0;
 }
 

@@ -66,6 +66,8 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
         outcome.source = LayoutSource::DefaultProject;
         outcome.projectPath = settings.defaultProjectPath;
         outcome.projectRead = ReadProject(document, settings.defaultProjectPath, false);
+    } else if (settings.withoutProject == PageWithoutProject::EmptyGraphPage) {
+        document.AppendPage().SetKind(TPAGEKIND::PK_GRAPHIC);
     } else {
         TWPPage& page = document.AppendPage();
         document.PageBox.SelectPage(0);

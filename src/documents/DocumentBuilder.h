@@ -43,6 +43,11 @@ struct BuildOutcome {
     std::vector<testdata::LoadWarning> warnings;
 };
 
+// The page a document gets when neither project exists: the first look at
+// its tests, or one empty graph page (a document built through a loading
+// model).
+enum class PageWithoutProject { FirstLook, EmptyGraphPage };
+
 struct BuildSettings {
     // The line of the channel names (LoadingType and HeaderRow).
     testdata::LoadingSettings loading;
@@ -54,6 +59,7 @@ struct BuildSettings {
     // Loads one test file into the set in place of LoadTestFile (a test read
     // ahead of time is handed over here). May be empty.
     std::function<testdata::TestFileLoad(testdata::TDatabuffer& set, const std::string& path)> loadTest;
+    PageWithoutProject withoutProject = PageWithoutProject::FirstLook;
 };
 
 // Builds a document from test files and a project as a new document window
@@ -62,7 +68,8 @@ struct BuildSettings {
 // load adds no test), makes the caption from the tests' file names, then
 // reads the project when it exists, else the default project when it
 // exists, else makes one first-look graph page of the tests
-// (MakeFirstLookPage) named "Documento 1". The first page is selected.
+// (MakeFirstLookPage) named "Documento 1", or one empty graph page when the
+// settings ask for it. The first page is selected.
 BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPath,
                            const std::vector<std::string>& tests, const BuildSettings& settings = {});
 

@@ -12,8 +12,11 @@ extern char** environ;
 namespace kvx::render {
 
 base::Result<void> sendPdfToPrintQueue(const std::string& pdfPath, const std::string& queue,
-                                       const std::string& title) {
-    std::vector<std::string> arguments = {"lp", "-s", "-d", queue, "-t", title, "--", pdfPath};
+                                       const std::string& title, int copies) {
+    std::vector<std::string> arguments = {"lp", "-s", "-d", queue};
+    if (copies > 1)
+        arguments.insert(arguments.end(), {"-n", std::to_string(copies)});
+    arguments.insert(arguments.end(), {"-t", title, "--", pdfPath});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace kvx::render {
 
@@ -27,26 +27,48 @@ base::Result<std::vector<std::string>> QtSheetOutput::writeSheets(std::span<cons
     return render::writeSheets(sheets, path, options);
 }
 
+namespace {
+
+// A folder of our own (made with a fresh name, mode 0700) for the PDF handed
+// to a queue, removed with what is left in it when the print ends.
+class PrintFolder {
+public:
+    PrintFolder() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "kvxreader-print-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~PrintFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    PrintFolder(const PrintFolder&) = delete;
+    PrintFolder& operator=(const PrintFolder&) = delete;
+    // Empty when the folder could not be made.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
 base::Result<void> QtSheetOutput::printSheets(std::span<const documents::PageSheet> sheets, const std::string& queue,
-                                              const std::string& jobTitle, const std::string& documentTitle) {
-    const std::string pdf = temporaryPdfPath();
+                                              const std::string& jobTitle, const std::string& documentTitle,
+                                              int copies) {
+    const PrintFolder folder;
+    if (folder.path().empty())
+        return base::Error{"no temporary folder for the print job", 0};
+    const std::string pdf = folder.path() + "/job.pdf";
     application::OutputOptions options;
     options.format = application::OutputFormat::Pdf;
     options.title = documentTitle;
     const base::Result<std::vector<std::string>> written = render::writeSheets(sheets, pdf, options);
     if (!written)
         return written.error();
-    base::Result<void> sent = sendPdfToPrintQueue(pdf, queue, jobTitle);
-    std::error_code error;
-    std::filesystem::remove(pdf, error);
-    return sent;
-}
-
-std::string QtSheetOutput::temporaryPdfPath() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return (folder / ("kvxreader-print-" + std::to_string(::getpid()) + "-" + std::to_string(++m_printCount) + ".pdf"))
-        .string();
+    return sendPdfToPrintQueue(pdf, queue, jobTitle, copies);
 }
 
 QtSheetOutput& sharedSheetOutput() {

@@ -2,8 +2,6 @@
 
 #include "application/SheetOutput.h"
 
-#include <atomic>
-
 namespace kvx::render {
 
 // The sheet output of the drawing system: PDF and metafiles through the
@@ -21,13 +19,8 @@ public:
                                                        const std::string& path,
                                                        const application::OutputOptions& options) override;
     base::Result<void> printSheets(std::span<const documents::PageSheet> sheets, const std::string& queue,
-                                   const std::string& jobTitle, const std::string& documentTitle) override;
-
-private:
-    // A PDF of its own in the temporary folder for each print.
-    std::string temporaryPdfPath();
-
-    std::atomic<unsigned> m_printCount = 0;
+                                   const std::string& jobTitle, const std::string& documentTitle,
+                                   int copies) override;
 };
 
 // The sheet output shared by the whole process.

@@ -158,7 +158,7 @@ base::Result<void> RemoteJobsHost::printToQueue(const std::string& testPath, con
     base::Result<LaidOut> laidOut = layOut(testPath, projectPath, printerName);
     if (!laidOut)
         return laidOut.error();
-    return m_output.printSheets(laidOut->sheets, printerName, jobTitle, laidOut->title);
+    return m_output.printSheets(laidOut->sheets, printerName, jobTitle, laidOut->title, 1);
 }
 
 base::Result<void> RemoteJobsHost::openTest(const std::string& testPath) {
@@ -180,7 +180,7 @@ base::Result<void> RemoteJobsHost::printTest(const std::string& testPath, const 
     base::Result<LaidOut> laidOut = layOut(testPath, projectPath, printer);
     if (!laidOut)
         return laidOut.error();
-    return m_output.printSheets(laidOut->sheets, printer, laidOut->title, laidOut->title);
+    return m_output.printSheets(laidOut->sheets, printer, laidOut->title, laidOut->title, 1);
 }
 
 void RemoteJobsHost::trace(std::string_view tag, std::string_view value) {

@@ -201,6 +201,36 @@ void FillPreviewTest(const NormalizedTest& result, testdata::TdataProva& preview
     preview.ChannelUnits = result.units;
 }
 
+std::optional<TestToNormalize> LoadTestToNormalize(const std::string& path, const testdata::LoadingSettings& settings) {
+    TestToNormalize source;
+    source.path = path;
+    source.set = std::make_unique<testdata::TDatabuffer>();
+    std::int32_t nameLine = 0;
+    if (!testdata::ReadNameLine(path, settings, nameLine) || !testdata::LoadSingleTest(*source.set, path, settings))
+        return std::nullopt;
+    source.firstDataLine = std::int64_t{nameLine} + 3;
+    return source;
+}
+
+NormalizedFile NormalizeTestToFile(const TestToNormalize& source, const std::vector<int>& channels, int points,
+                                   int degree, const std::string& outputPath) {
+    NormalizedFile file;
+    base::Result<NormalizedTest> fitted =
+        NormalizeTest(source.test(), channels, points, degree, source.firstDataLine, source.path);
+    if (!fitted) {
+        file.failure = NormalizedFile::Failure::Fit;
+        file.error = fitted.error();
+        return file;
+    }
+    if (const base::Result<void> written = WriteNormalizedFile(outputPath, *fitted); !written) {
+        file.failure = NormalizedFile::Failure::Write;
+        file.error = written.error();
+        return file;
+    }
+    file.result = std::move(*fitted);
+    return file;
+}
+
 std::string WithExtension(std::string_view path, std::string_view extension) {
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;

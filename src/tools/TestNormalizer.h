@@ -1,9 +1,13 @@
 #pragma once
 
 #include "base/Result.h"
+#include "testdata/TDatabuffer.h"
+#include "testdata/TabFileLoader.h"
 #include "testdata/TdataProva.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +67,34 @@ std::string WithExtension(std::string_view path, std::string_view extension);
 
 // The output name of a normalized test (risultato.txt gives risultato.NRM).
 inline std::string NormalizedFileName(std::string_view path) { return WithExtension(path, kNormalizedExtension); }
+
+// A test file loaded for normalizing: its one test, and the file line its
+// data rows start on (three lines after the line of the channel names), so
+// a refusal can name the line of the value it met.
+struct TestToNormalize {
+    std::string path;
+    std::unique_ptr<testdata::TDatabuffer> set;
+    std::int64_t firstDataLine = 0;
+    const testdata::TdataProva& test() const { return set->Test(0); }
+};
+
+// Loads the test file as the loading settings say; nothing when the file
+// cannot be read or holds no test.
+std::optional<TestToNormalize> LoadTestToNormalize(const std::string& path, const testdata::LoadingSettings& settings);
+
+// What normalizing a loaded test into a ".NRM" file did: the normalized test
+// written, or the step that refused (the fit, or writing the file) and why.
+struct NormalizedFile {
+    enum class Failure { None, Fit, Write };
+    Failure failure = Failure::None;
+    base::Error error;
+    NormalizedTest result;  // the test written, when nothing failed
+};
+
+// Normalizes the chosen channels of the loaded test (NormalizeTest, naming
+// the file's lines) and writes the result to outputPath (WriteNormalizedFile).
+// The command line's "normalize" and the normalizer window both go through it.
+NormalizedFile NormalizeTestToFile(const TestToNormalize& source, const std::vector<int>& channels, int points,
+                                   int degree, const std::string& outputPath);
 
 } // namespace kvx::tools

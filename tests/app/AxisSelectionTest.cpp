@@ -2,6 +2,7 @@
 #include "app/DocumentWindow.h"
 #include "app/MainWindow.h"
 #include "app/PageView.h"
+#include "app/SheetPrinting.h"
 
 #include "documents/PageRendering.h"
 #include "graphs/TWPGraph.h"
@@ -13,7 +14,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QPrinter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -106,10 +106,7 @@ TEST_F(AxisSelectionTest, SelectAllThenAPageSwitchOrPrintingDeselects) {
     EXPECT_EQ(view().renderViewport(), before);
 
     selectAll->trigger();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fromPath(pathOf("printed.pdf")));
-    ASSERT_TRUE(window().PrintDocument(printer, 1, 1));
+    ASSERT_TRUE(window().PrintDocument(PrintDestination{pathOf("printed.pdf")}, 1, 1));
     EXPECT_EQ(graph().FirstSelectedAxis(), nullptr);
     QApplication::processEvents();  // the progress strip has gone again
     EXPECT_EQ(view().renderViewport(), before);

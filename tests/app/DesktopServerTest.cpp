@@ -96,13 +96,15 @@ TEST_F(DesktopServerTest, SettingsStartTheServerWhoseJobsRunOnTheUserInterfaceTh
     chooser.stop();
 
     // "PRN" with a project: every page on the selected printer (the built-in
-    // PDF printer writes KVX.pdf in the install), then the window is freed.
+    // PDF printer writes KVX.pdf in the install, here KVX-1.pdf and KVX-2.pdf
+    // for the landscape graph and the portrait report), then the window is freed.
     window.application().selectPrinter(*render::findPrinter(pageframework::kBuiltInPdfPrinterName));
     shell::settingsRecord().CloseDocument = true;
-    const std::string printed = shell::InstallRoot() + "KVX.pdf";
+    const std::string printed = shell::InstallRoot() + "KVX-1.pdf";
     ASSERT_TRUE(client.send("PRN" + kStx + test + kStx + project + kEtx));
     ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(printed) && window.documentWindows().size() == 1; }));
     EXPECT_EQ(readText(printed).substr(0, 5), "%PDF-");
+    EXPECT_EQ(readText(shell::InstallRoot() + "KVX-2.pdf").substr(0, 5), "%PDF-");
 
     // Turned off through the settings: the port closes.
     confirmServerSettings(false, "0");

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/PageDialogs.h"
 #include "app/PageView.h"
+#include "app/SheetPrinting.h"
 
 #include "documents/Sheets.h"
 #include "headers/TIntestazione.h"
@@ -27,7 +28,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <regex>
 
 namespace kvx::app {
 namespace {
@@ -54,6 +58,11 @@ protected:
             change(*dialog);
             dialog->accept();
         });
+    }
+
+    // A PDF with its date fields blanked.
+    static std::string withoutPdfDates(const std::string& pdf) {
+        return std::regex_replace(pdf, std::regex(R"(\(D:[0-9Z+'-]+\))"), "(D:X)");
     }
 
     static int pdfPageCount(const std::string& path) {
@@ -290,8 +299,6 @@ TEST_F(DocumentWindowTest, MarginsDialogGoesToThePageOrToEveryPage) {
 }
 
 TEST_F(DocumentWindowTest, PrintsPageRangesAndSplitsDocumentJobsByOrientation) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
     window().tabs()->setCurrentIndex(1);
     const int count = document().currentPage()->Report()->ReportPageCount();
     struct Case {
@@ -308,20 +315,98 @@ TEST_F(DocumentWindowTest, PrintsPageRangesAndSplitsDocumentJobsByOrientation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pages);
         const std::string out = pathOf("page-" + std::to_string(c.pages) + ".pdf");
-        printer.setOutputFileName(fromPath(out));
-        ASSERT_TRUE(window().printCurrentPage(printer, c.range, c.from, c.to));
+        ASSERT_TRUE(window().printCurrentPage(PrintDestination{out}, c.range, c.from, c.to));
         EXPECT_EQ(pdfPageCount(out), c.pages);
     }
 
-    // The graph page is landscape, the report portrait: two jobs, two files.
+    // The graph page is landscape, the report portrait: two jobs, two files,
+    // named as render names the files of several sheets.
     ASSERT_NE(document().pages().PageAt(0)->printerorientation, document().pages().PageAt(1)->printerorientation);
-    printer.setOutputFileName(fromPath(pathOf("document.pdf")));
-    ASSERT_TRUE(window().PrintDocument(printer, 0, 0));
-    EXPECT_EQ(pdfPageCount(pathOf("document.pdf")), 1);
+    ASSERT_TRUE(window().PrintDocument(PrintDestination{pathOf("document.pdf")}, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("document.pdf")));
+    EXPECT_EQ(pdfPageCount(pathOf("document-1.pdf")), 1);
     EXPECT_EQ(pdfPageCount(pathOf("document-2.pdf")), count);
     EXPECT_FALSE(window().progressStrip()->isVisible());
     // The shown page is still the report page.
     EXPECT_EQ(window().tabs()->currentIndex(), 1);
+}
+
+TEST_F(DocumentWindowTest, TheBuiltInPdfPrinterWritesWhatRenderWrites) {
+    // Both draw the pages' date fields at the same moment.
+    const long long epoch = 1700000000;
+    for (int i = 0; i < document().pageCount(); ++i)
+        document().pages().PageAt(i)->Timestamp = std::chrono::system_clock::time_point(std::chrono::seconds(epoch));
+    document().forgetContent();
+    for (const int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        const std::string desktop = pathOf("desktop-" + std::to_string(page) + ".pdf");
+        const std::string rendered = pathOf("render-" + std::to_string(page) + ".pdf");
+        ASSERT_TRUE(window().PrintDocument(PrintDestination{desktop}, page, page));
+        const std::string command = "SOURCE_DATE_EPOCH=" + std::to_string(epoch) + " '" + KVX_PROGRAM + "' render '" +
+                                    pathOf("pompa.KVX") + "' --pages " + std::to_string(page) + " -o '" + rendered +
+                                    "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(withoutPdfDates(readText(desktop)), withoutPdfDates(readText(rendered)));
+    }
+}
+
+// A print on a queue goes to "lp" as our PDF: a fake lp on the PATH keeps
+// its arguments and the file it was given.
+TEST_F(DocumentWindowTest, AQueueGetsEachJobAsOurPdfWithItsTitleAndCopies) {
+    std::filesystem::create_directories(pathOf("fake"));
+    const std::string lp = pathOf("fake/lp");
+    std::ofstream(lp) << "#!/bin/sh\n"
+                         "n=$(ls '" << pathOf("fake") << "' | grep -c '^args-')\n"
+                         "printf '%s\\n' \"$@\" > '" << pathOf("fake") << "'/args-$((n + 1))\n"
+                         "for last; do :; done\n"
+                         "cp \"$last\" '" << pathOf("fake") << "'/job-$((n + 1)).pdf\n"
+                         "exit ${LP_EXIT:-0}\n";
+    std::filesystem::permissions(lp, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (pathOf("fake") + ":" + path).c_str(), 1);
+
+    ASSERT_TRUE(window().PrintDocument(PrintDestination{{}, "Ufficio", 2}, 0, 0));
+    ASSERT_TRUE(window().PrintDocument(PrintDestination{pathOf("same.pdf")}, 0, 0));
+    const std::vector<std::string> titles = {"prova1", "prova1_" + document().pages().PageAt(1)->pagename};
+    for (std::size_t j = 0; j < titles.size(); ++j) {
+        SCOPED_TRACE(j);
+        const std::string number = std::to_string(j + 1);
+        const QStringList arguments =
+            QString::fromStdString(readText(pathOf("fake/args-" + number))).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(arguments.size(), 9);
+        EXPECT_EQ(arguments.mid(0, 8), (QStringList{"-s", "-d", "Ufficio", "-n", "2", "-t",
+                                                   QString::fromStdString(titles[j]), "--"}));
+        // The file handed over is gone once lp has it.
+        EXPECT_FALSE(std::filesystem::exists(arguments[8].toStdString()));
+        EXPECT_EQ(withoutPdfDates(readText(pathOf("fake/job-" + number + ".pdf"))),
+                  withoutPdfDates(readText(pathOf("same-" + number + ".pdf"))));
+    }
+
+    // A queue that refuses the job is told, and printing stops.
+    setenv("LP_EXIT", "1", 1);
+    EXPECT_FALSE(window().PrintDocument(PrintDestination{{}, "Ufficio", 1}, 0, 0));
+    unsetenv("LP_EXIT");
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(m_messages.shown.size(), 1u);
+    EXPECT_EQ(m_messages.shown[0], QStringLiteral("Impossibile stampare: lp could not print to the queue \"Ufficio\""));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("fake/args-4")));
+}
+
+TEST_F(DocumentWindowTest, ThePrintDialogsChoiceBecomesTheDestination) {
+    QPrinter toFile(QPrinter::HighResolution);
+    toFile.setOutputFormat(QPrinter::PdfFormat);
+    toFile.setOutputFileName(fromPath(pathOf("chosen.pdf")));
+    const PrintDestination file = printDestinationOf(toFile);
+    EXPECT_EQ(file.pdfPath, pathOf("chosen.pdf"));
+    EXPECT_TRUE(file.queue.empty());
+
+    QPrinter queue(QPrinter::HighResolution);
+    queue.setOutputFileName(QString());
+    queue.setCopyCount(3);
+    const PrintDestination printer = printDestinationOf(queue);
+    EXPECT_TRUE(printer.pdfPath.empty());
+    EXPECT_EQ(printer.queue, queue.printerName().toStdString());
+    EXPECT_EQ(printer.copies, queue.copyCount());
 }
 
 TEST_F(DocumentWindowTest, SavesTheDocumentAndAnImageOfThePage) {

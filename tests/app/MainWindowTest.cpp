@@ -113,9 +113,9 @@ TEST_F(MainWindowTest, RecentMenuListsEntriesAndReportsMissingFiles) {
     MainWindow window(programPath(), "");
     const std::string document = writeExampleDocument();
     const std::string test = std::string(KVX_EXAMPLES) + "/prova1.txt";
-    window.AddRecent(pathOf("gone.KVX"));
-    window.AddRecent(test);
-    window.AddRecent(document);
+    window.application().addRecentFile(pathOf("gone.KVX"));
+    window.application().addRecentFile(test);
+    window.application().addRecentFile(document);
     window.rebuildRecentMenu();
     const QList<QAction*> entries = window.menu("Recenti")->actions();
     ASSERT_EQ(entries.size(), 3);
@@ -131,8 +131,8 @@ TEST_F(MainWindowTest, RecentMenuListsEntriesAndReportsMissingFiles) {
     entries[0]->trigger();
     EXPECT_EQ(window.documentWindows().size(), 1u);
     // Choosing does not move an entry.
-    EXPECT_EQ(window.recentFiles().front(), document);
-    EXPECT_EQ(window.recentFiles().size(), 3u);
+    EXPECT_EQ(window.application().recentFiles().front(), document);
+    EXPECT_EQ(window.application().recentFiles().size(), 3u);
 }
 
 TEST_F(MainWindowTest, RecentListIsReadAtStartAndWrittenOnClose) {
@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, RecentListIsReadAtStartAndWrittenOnClose) {
     ASSERT_TRUE(shell::writeRecentFiles(pathOf("inst/System/recenti.set"), {"/a.KVX", "/b.KVX"}));
     {
         MainWindow window(programPath(), "");
-        EXPECT_EQ(window.recentFiles(), (std::vector<std::string>{"/a.KVX", "/b.KVX"}));
-        window.AddRecent("/c.KVX");
+        EXPECT_EQ(window.application().recentFiles(), (std::vector<std::string>{"/a.KVX", "/b.KVX"}));
+        window.application().addRecentFile("/c.KVX");
         window.close();
     }
     EXPECT_EQ(shell::readRecentFiles(pathOf("inst/System/recenti.set")),
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, QueuedDocumentsOpenOneAfterTheOtherTwoSecondsApart) {
     EXPECT_EQ(window.documentWindows().size(), 2u);
     EXPECT_FALSE(window.queueTimer().isActive());
     // Files opened through the queue are not added to the recent list.
-    EXPECT_TRUE(window.recentFiles().empty());
+    EXPECT_TRUE(window.application().recentFiles().empty());
 }
 
 TEST_F(MainWindowTest, MissingFileOnTheCommandLineQueuesNothing) {
@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, OpenTestsAsksForAProjectOnlyWhenTheInstallHasSome) {
     ASSERT_TRUE(window.OpenTests({test}, ""));
     ASSERT_EQ(window.documentWindows().size(), 1u);
     EXPECT_EQ(window.documentWindows().back()->document().pageCount(), 1);
-    EXPECT_EQ(window.recentFiles().front(), test);
+    EXPECT_EQ(window.application().recentFiles().front(), test);
 
     std::filesystem::copy_file(std::string(KVX_EXAMPLES) + "/pompa-due-pagine.CPF",
                                pathOf("inst/Configurazioni/pompa-due-pagine.CPF"));

@@ -4,6 +4,9 @@
 
 #include "tools/TModellocaricamento.h"
 
+#include "documents/DocumentFile.h"
+#include "graphs/TWPGraph.h"
+
 #include "base/Separators.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +209,25 @@ TEST_F(ToolCommands, LoadPrintsAsInfoDoesAndNamesTestsTheModelDoesNotFit) {
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_TRUE(contains(loaded.out, "2 tests, 2 pages")) << loaded.out;
     EXPECT_EQ(readText(path("doc.KVX")).substr(1, 16), "Doc_Version_0.82");
+    // The tests the model loads make the document build makes of them.
+    const CommandOutcome built = run(kvx::cli::runBuild, {path("prova1.txt"), path("prova2.txt"), "--project",
+                                                          kExamples + "pompa-due-pagine.CPF", "-o", path("built.KVX")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(readText(path("doc.KVX")), readText(path("built.KVX")));
+
+    // Without any project the document gets one empty graph page, not the
+    // first look that build makes.
+    loaded = run(kvx::cli::runLoad, {"--model", path("pompa.WHF"), path("prova1.txt"), "-o", path("bare.KVX")});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_TRUE(contains(loaded.out, "1 test, 1 page")) << loaded.out;
+    const kvx::documents::DocumentReadOutcome bare = kvx::documents::ReadDocument(path("bare.KVX"));
+    ASSERT_EQ(bare.status, kvx::documents::DocumentReadStatus::Opened);
+    ASSERT_EQ(bare.document->PageBox.PageCount(), 1);
+    const kvx::documents::TWPPage& page = *bare.document->PageBox.PageAt(0);
+    ASSERT_NE(page.Graph(), nullptr);
+    EXPECT_EQ(page.pagename, "Nuova pagina");
+    // A new graph's own two Y axes, not one per numeric channel of the test.
+    EXPECT_EQ(page.Graph()->YAxes().size(), 2u);
 
     loaded = run(kvx::cli::runLoad, {"--model", path("pompa.WHF"), path("short.txt"), "-o", path("bad.KVX")});
     EXPECT_EQ(loaded.status, 1);

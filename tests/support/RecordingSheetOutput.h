@@ -48,7 +48,7 @@ public:
         return application::outputFileNames(path, options.format, sheets.size());
     }
     base::Result<void> printSheets(std::span<const documents::PageSheet> sheets, const std::string& queue,
-                                   const std::string& jobTitle, const std::string& documentTitle) override {
+                                   const std::string& jobTitle, const std::string& documentTitle, int /*copies*/) override {
         std::lock_guard lock(m_mutex);
         application::OutputOptions options;
         options.title = documentTitle;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,40 @@ TEST(NormalizeTest, TextInAChannelNotChosenIsNoObstacle) {
     const auto result = NormalizeTest(loaded.test(), {0, 1}, 3, 2, 6);
     ASSERT_TRUE(result.ok()) << result.error().message;
     EXPECT_NEAR(result->channels[1][1], 3.0, 1e-5);
+}
+
+// The one flow the command line and the normalizer window run: load the
+// file, fit, write; each refusal says which step refused.
+TEST(NormalizeTestToFile, LoadsFitsAndWritesOrSaysWhichStepRefused) {
+    base::ScopedDecimalSeparator dot('.');
+    TempFolder folder;
+    writeText(folder / "p.txt", kParabola);
+    // Line 9 holds the text: the file's line is named, not the data row.
+    writeText(folder / "bad.txt", "3\r\n\r\nX\tY\r\ns\tm\r\n\r\n0\t1\r\n\r\n2\t3\r\n3\tn.d.\r\n");
+    EXPECT_FALSE(LoadTestToNormalize(folder / "missing.txt", {}));
+
+    const auto source = LoadTestToNormalize(folder / "p.txt", {});
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->firstDataLine, 6);
+    const NormalizedFile written = NormalizeTestToFile(*source, {0, 1, 2}, 9, 2, folder / "p.NRM");
+    ASSERT_EQ(written.failure, NormalizedFile::Failure::None) << written.error.message;
+    const auto expected = NormalizeTest(source->test(), {0, 1, 2}, 9, 2);
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(written.result.channels, expected->channels);
+    ASSERT_TRUE(WriteNormalizedFile(folder / "direct.NRM", *expected).ok());
+    EXPECT_EQ(readText(folder / "p.NRM"), readText(folder / "direct.NRM"));
+
+    const auto bad = LoadTestToNormalize(folder / "bad.txt", {});
+    ASSERT_TRUE(bad);
+    const NormalizedFile refused = NormalizeTestToFile(*bad, {0, 1}, 10, 2, folder / "bad.NRM");
+    EXPECT_EQ(refused.failure, NormalizedFile::Failure::Fit);
+    EXPECT_NE(refused.error.message.find("line 9"), std::string::npos) << refused.error.message;
+    EXPECT_FALSE(std::filesystem::exists(folder / "bad.NRM"));
+
+    writeText(folder / "blocker", "x");
+    const NormalizedFile unwritten = NormalizeTestToFile(*source, {0, 1}, 9, 2, folder / "blocker/out.NRM");
+    EXPECT_EQ(unwritten.failure, NormalizedFile::Failure::Write);
+    EXPECT_NE(unwritten.error.message.find("out.NRM"), std::string::npos);
 }
 
 TEST(FillPreviewTest, GivesTheNormalizedChannels) {

@@ -9,11 +9,12 @@
 #include "tools/TestNormalizer.h"
 
 #include "shell/PathMemory.h"
-#include "testdata/TDatabuffer.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace kvx::app {
 
@@ -26,15 +27,12 @@ void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const tes
     const QString chosenFolder = QFileInfo(path).absolutePath();
     shell::WriteRememberedPath(folders.pathMemoryFile, shell::kLastNormalPathKey, chosenFolder.toStdString());
 
-    testdata::TDatabuffer set;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = testdata::LoadSingleTest(set, path.toStdString(), settings);
-    std::int32_t nameLine = 0;
-    testdata::ReadNameLine(path.toStdString(), settings, nameLine);
+    const std::optional<tools::TestToNormalize> source = tools::LoadTestToNormalize(path.toStdString(), settings);
     QApplication::restoreOverrideCursor();
-    if (!loaded)
+    if (!source)
         return;
-    TF_normalizza window(set.Test(0), folders, parent);
+    TF_normalizza window(source->test(), folders, parent);
     if (window.exec() != QDialog::Accepted)
         return;
     const tools::NormalizerChoice& choice = window.Choice();
@@ -43,14 +41,18 @@ void NormalizeTestCommand(QWidget* parent, const ToolFolders& folders, const tes
     if (target.isEmpty())
         return;
     const std::string output = tools::NormalizedFileName(target.toStdString());
-    const auto result = tools::NormalizeTest(set.Test(0), choice.ChannelIndices(), choice.Points(), choice.Degree,
-                                             std::int64_t{nameLine} + 3, path.toStdString());
-    if (!result.ok()) {
-        showToolMessage(parent, QString::fromStdString(result.error().message));
-        return;
-    }
-    if (!tools::WriteNormalizedFile(output, *result).ok())
+    const tools::NormalizedFile written =
+        tools::NormalizeTestToFile(*source, choice.ChannelIndices(), choice.Points(), choice.Degree, output);
+    switch (written.failure) {
+    case tools::NormalizedFile::Failure::None:
+        break;
+    case tools::NormalizedFile::Failure::Fit:
+        showToolMessage(parent, QString::fromStdString(written.error.message));
+        break;
+    case tools::NormalizedFile::Failure::Write:
         showToolMessage(parent, toolText(tools::kCannotCreateFileMessage) + QString::fromStdString(output));
+        break;
+    }
 }
 
 void ConvertTestsCommand(QWidget* parent, const ToolFolders& folders, const testdata::LoadingSettings& settings) {
