@@ -1,5 +1,6 @@
 #include "server/RemoteJobsHost.h"
 
+#include "base/OutputFile.h"
 #include "documents/Sheets.h"
 #include "render/PrintQueue.h"
 #include "render/PrinterCatalog.h"
@@ -156,10 +157,16 @@ base::Result<void> RemoteJobsHost::writePdf(const std::string& testPath, const s
 
 base::Result<void> RemoteJobsHost::printToQueue(const std::string& testPath, const std::string& projectPath,
                                                 const std::string& printerName, const std::string& jobTitle) {
-    const std::string pdf = temporaryPdfPath();
+    const base::Result<std::string> temporary = temporaryPdfPath();
+    if (!temporary)
+        return temporary.error();
+    const std::string& pdf = *temporary;
     base::Result<void> drawn = drawPdf(testPath, projectPath, printerName, pdf);
-    if (!drawn)
+    if (!drawn) {
+        std::error_code error;
+        std::filesystem::remove(pdf, error);
         return drawn;
+    }
     base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printerName, jobTitle);
     std::error_code error;
     std::filesystem::remove(pdf, error);
@@ -182,10 +189,16 @@ base::Result<void> RemoteJobsHost::printTest(const std::string& testPath, const 
     const std::string printer = render::defaultPrinterName();
     if (printer == pageframework::kBuiltInPdfPrinterName)
         return base::Error{"no print queue to print on", 0};
-    const std::string pdf = temporaryPdfPath();
+    const base::Result<std::string> temporary = temporaryPdfPath();
+    if (!temporary)
+        return temporary.error();
+    const std::string& pdf = *temporary;
     base::Result<void> drawn = drawPdf(testPath, projectPath, printer, pdf);
-    if (!drawn)
+    if (!drawn) {
+        std::error_code error;
+        std::filesystem::remove(pdf, error);
         return drawn;
+    }
     base::Result<void> sent = render::sendPdfToPrintQueue(pdf, printer, m_lastTitle);
     std::error_code error;
     std::filesystem::remove(pdf, error);
@@ -282,11 +295,10 @@ base::Result<remote::RemoteHost::PdfWriting> RemoteJobsHost::layOutSelected(cons
     });
 }
 
-std::string RemoteJobsHost::temporaryPdfPath() {
+base::Result<std::string> RemoteJobsHost::temporaryPdfPath() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return (folder / ("kvxreader-print-" + std::to_string(::getpid()) + "-" + std::to_string(++m_printCount) + ".pdf"))
-        .string();
+    return base::createTemporaryBeside((folder / "kvxreader-print.pdf").string());
 }
 
 } // namespace kvx::server

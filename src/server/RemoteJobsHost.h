@@ -106,7 +106,7 @@ private:
                                        const std::string& printerName, const std::string& pdfPath);
     base::Result<PdfWriting> layOutSelected(const std::string& testPath, const std::string& projectPath,
                                             const std::string& pdfPath);
-    std::string temporaryPdfPath();
+    base::Result<std::string> temporaryPdfPath();
 
     application::Application& m_app;
     const std::string m_projectsFolder;
@@ -119,7 +119,6 @@ private:
     std::mutex m_keptMutex;
     std::deque<std::shared_ptr<KeptTest>> m_kept;  // least recently used first
     std::string m_lastTitle;
-    unsigned m_printCount = 0;
 };
 
 } // namespace kvx::server
