@@ -2,6 +2,7 @@
 
 #include "app/UiText.h"
 
+#include "base/FileNames.h"
 #include "render/SheetPainting.h"
 
 #include <QPainter>
@@ -12,11 +13,8 @@ namespace kvx::app {
 std::string jobFileName(const std::string& path, std::size_t job) {
     if (job == 0)
         return path;
-    const std::size_t slash = path.find_last_of('/');
-    std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        dot = path.size();
-    return path.substr(0, dot) + "-" + std::to_string(job + 1) + path.substr(dot);
+    return std::string(base::withoutExtension(path)) + "-" + std::to_string(job + 1) +
+           std::string(base::extensionOf(path));
 }
 
 base::Result<int> printJobs(QPrinter& printer, std::span<const documents::PageSheet> sheets,

@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 
 #include "application/Application.h"
-#include "application/Progress.h"
+#include "base/Progress.h"
 #include "testdata/TabFileLoader.h"
 
 #include <cstddef>
@@ -48,7 +48,7 @@ std::unique_ptr<application::Application> startApplication(const CommonOptions& 
 
 // Shows progress on stderr when it is a terminal: the label and a
 // percentage, rewritten in place; nothing otherwise.
-class TerminalProgress : public application::Progress {
+class TerminalProgress : public base::Progress {
 public:
     TerminalProgress();
     ~TerminalProgress() override;

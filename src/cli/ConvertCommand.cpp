@@ -5,9 +5,12 @@
 #include "tools/TestConverter.h"
 
 #include "base/NumberText.h"
+#include "base/Progress.h"
 
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kvx::cli {
@@ -30,15 +33,24 @@ constexpr const char* kConvertHelp =
     "Progress goes to stderr; files that were skipped are listed after the end of the run.\n"
     "\n";
 
-// Prints "Prova: " with the path and the percentage, as the window's status line shows them.
-tools::RunProgress progressOn(std::ostream& err) {
-    return [&err](const std::string& path, int percent) {
-        if (path.empty())
-            err << percent << "%\n";
-        else
-            err << tools::kProgressPrefix << path << " " << percent << "%\n";
-    };
-}
+// Prints "Prova: " with the path and the percentage, as the window's status
+// line shows them; a step without a new path prints the percentage alone.
+class RunProgressLines : public base::Progress {
+public:
+    explicit RunProgressLines(std::ostream& err) : m_err(err) {}
+    void ShowProgress(std::string_view text, int) override { m_path = text; }
+    void StepProgress(int value) override {
+        if (!m_path.empty())
+            m_err << tools::kProgressPrefix << m_path << " ";
+        m_err << value << "%\n";
+        m_path.clear();
+    }
+    void HideProgress() override {}
+
+private:
+    std::ostream& m_err;
+    std::string m_path;
+};
 
 int reportRun(const tools::RunReport& report, std::ostream& out, std::ostream& err) {
     for (const std::string& output : report.outputs)
@@ -155,7 +167,8 @@ int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err)
             return 2;
         }
         const tools::InsertionOptions options{state.InsertionLine, state.InsertedLines, state.RaiseHeaderCount};
-        return reportRun(tools::RunInsertion(files, options, state.NewRoot, progressOn(err)), out, err);
+        RunProgressLines progress(err);
+        return reportRun(tools::RunInsertion(files, options, state.NewRoot, &progress), out, err);
     }
     if (state.Project.empty()) {
         err << "convert: " << tools::kNoProjectMessage << " (no --project given)\n" << kConvertUsage;
@@ -166,9 +179,10 @@ int runConvert(const Arguments& arguments, std::ostream& out, std::ostream& err)
         err << "convert: project file " << state.Project << " not found\n";
         return 1;
     }
-    return reportRun(tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, app->loadingSettings(),
-                                             progressOn(err)),
-                     out, err);
+    RunProgressLines progress(err);
+    return reportRun(
+        tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, app->loadingSettings(), &progress), out,
+        err);
 }
 
 } // namespace kvx::cli

@@ -141,8 +141,8 @@ int runLoad(const Arguments& arguments, std::ostream& out, std::ostream& err) {
             << pageframework::ObjectRecordDump::formatOffset(projectRead.error().offset) << ": "
             << projectRead.error().message << "; the document keeps the pages read before it\n";
     }
-    if (!holder.Write(output)) {
-        err << "load: cannot write " << output << "\n";
+    if (const base::Result<void> written = holder.Write(output); !written) {
+        err << "load: " << written.error().message << "\n";
         return 1;
     }
     const int pages = holder.HolderPages() ? holder.HolderPages()->PageCount() : 0;

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
+#include "base/AsciiText.h"
 #include "base/FileHelpers.h"
 
 #include "documents/Sheets.h"
@@ -11,7 +12,6 @@
 #include "render/SheetWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,10 +43,7 @@ constexpr const char* kRenderHelp =
     "  --project FILE.CPF      the project to lay test files out with\n";
 
 bool hasDocumentExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return extension == ".KVX";
+    return base::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".KVX");
 }
 
 // "A-B", "A", "A-" or "-B" (pages counted from 1); 0 stands for an open end.

@@ -46,7 +46,6 @@ private:
     void runInsertion();
     // "Processo terminato!" and the files the run did not do.
     void showRunEnd(const tools::RunReport& report);
-    tools::RunProgress progressOnWindow();
 
     ToolFolders m_folders;
     testdata::LoadingSettings m_loading;
