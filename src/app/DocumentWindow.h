@@ -7,7 +7,7 @@
 #include "application/Application.h"
 #include "application/Document.h"
 #include "application/GraphPointer.h"
-#include "application/Progress.h"
+#include "base/Progress.h"
 
 #include <QWidget>
 
@@ -40,7 +40,7 @@ struct PrintDestination;
 // report page navigator, one tab per page and the project's name; its menus
 // merge into the main menu. Every operation goes through the application
 // layer; the window shows the result and forwards input.
-class DocumentWindow : public QWidget, public application::Progress {
+class DocumentWindow : public QWidget, public base::Progress {
     Q_OBJECT
 public:
     DocumentWindow(application::Application& application, std::unique_ptr<application::Document> document,

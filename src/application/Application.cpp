@@ -60,31 +60,6 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) 
     return bytes;
 }
 
-// The loader's byte counts shown as a percentage of the file being loaded,
-// after a label with the file's path.
-class LoadingPercent {
-public:
-    explicit LoadingPercent(Progress& progress) : m_progress(progress) {}
-    void operator()(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
-        if (path != m_path) {
-            m_path = path;
-            m_shown = -1;
-            m_progress.ShowProgress("Prova: " + path, 100);
-        }
-        const int percent =
-            totalBytes > 0 ? static_cast<int>(std::min<std::int64_t>(100, bytesRead * 100 / totalBytes)) : 0;
-        if (percent != m_shown) {
-            m_shown = percent;
-            m_progress.StepProgress(percent);
-        }
-    }
-
-private:
-    Progress& m_progress;
-    std::string m_path;
-    int m_shown = -1;
-};
-
 std::string offsetText(std::size_t offset) {
     return pageframework::ObjectRecordDump::formatOffset(offset);
 }
@@ -141,9 +116,9 @@ void Application::applySettings(const shell::SettingsRecord& record) {
     graphs::setAutoLimitsMethod(current.LimitsMethod);
 }
 
-bool Application::saveSettings() const {
+base::Result<void> Application::saveSettings() const {
     if (m_settingsPath.empty())
-        return false;
+        return base::Error{"there is no settings file to write", 0};
     return shell::SaveSettings(m_settingsPath, shell::settingsRecord());
 }
 
@@ -191,7 +166,7 @@ void Application::addRecentFile(const std::string& path) {
     shell::AddRecent(m_recentFiles, path);
 }
 
-bool Application::saveRecentFiles() const {
+base::Result<void> Application::saveRecentFiles() const {
     return shell::writeRecentFiles(shell::RecentFilesFilePath(), m_recentFiles);
 }
 
@@ -239,20 +214,11 @@ OpenResult Application::openDocument(const std::string& path) {
     return result;
 }
 
-LoadedTests Application::loadTests(const std::vector<std::string>& paths, Progress* progress) {
+LoadedTests Application::loadTests(const std::vector<std::string>& paths, base::Progress* progress) {
     LoadedTests loaded;
     loaded.tests = std::make_unique<testdata::TDatabuffer>();
-    std::optional<LoadingPercent> percent;
-    if (progress != nullptr)
-        percent.emplace(*progress);
     for (const std::string& path : paths) {
-        testdata::ProgressFunction bytes([&](std::int64_t bytesRead, std::int64_t totalBytes) {
-            (*percent)(path, bytesRead, totalBytes);
-        });
-        testdata::TestFileLoad load =
-            testdata::LoadTestFile(*loaded.tests, path, loadingSettings(), percent ? &bytes : nullptr);
-        if (percent && load.loaded)
-            bytes.finish();
+        testdata::TestFileLoad load = testdata::LoadTestFile(*loaded.tests, path, loadingSettings(), progress);
         loaded.testOfPath.push_back(load.loaded ? loaded.tests->TestCount() - 1 : -1);
         loaded.loads.push_back(std::move(load));
     }
@@ -262,19 +228,13 @@ LoadedTests Application::loadTests(const std::vector<std::string>& paths, Progre
 }
 
 BuildResult Application::buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
-                                       Progress* progress) {
+                                       base::Progress* progress) {
     BuildResult result;
     result.document = std::make_unique<Document>();
     documents::BuildSettings settings;
     settings.loading = loadingSettings();
     settings.defaultProjectPath = defaultProjectPath();
-    std::optional<LoadingPercent> percent;
-    if (progress != nullptr) {
-        percent.emplace(*progress);
-        settings.progress = [&percent](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
-            (*percent)(path, bytesRead, totalBytes);
-        };
-    }
+    settings.progress = progress;
     result.outcome = documents::BuildDocument(result.document->model(), projectPath, tests, settings);
     if (progress != nullptr)
         progress->HideProgress();
@@ -335,16 +295,14 @@ base::Result<void> Application::saveProject(const Document& document, const std:
 
 std::vector<documents::PageSheet> Application::renderSheets(Document& document,
                                                             const pageframework::TextMetrics& metrics, int first,
-                                                            int last, Progress* progress) {
-    documents::SheetProgress pageDone;
+                                                            int last, base::Progress* progress) {
     if (progress != nullptr) {
         const documents::PageRange range = documents::NormalisePageRange(first, last, document.pageCount());
         progress->ShowProgress("Operazioni preliminari:", std::max(0, range.last - range.first + 1));
-        pageDone = [progress](int done, int) { progress->StepProgress(done); };
     }
     std::vector<documents::PageSheet> sheets = documents::RenderDocumentSheets(
         document.pages(), m_printer, metrics, first, last,
-        [&document](int pageIndex) { return document.contentCache(pageIndex); }, pageDone);
+        [&document](int pageIndex) { return document.contentCache(pageIndex); }, progress);
     if (progress != nullptr)
         progress->HideProgress();
     return sheets;
@@ -352,7 +310,7 @@ std::vector<documents::PageSheet> Application::renderSheets(Document& document,
 
 DocumentPrint Application::planDocumentPrint(Document& document, const pageframework::TextMetrics& metrics,
                                              int first, int last, std::chrono::system_clock::time_point now,
-                                             Progress* progress) {
+                                             base::Progress* progress) {
     DocumentPrint print;
     const documents::PageRange range = documents::NormalisePageRange(first, last, document.pageCount());
     if (range.empty() || range.last <= 0)
@@ -458,7 +416,7 @@ std::optional<std::chrono::system_clock::time_point> fixedMomentFromEnvironment(
 } // namespace
 
 base::Result<RenderedFiles> Application::renderToFiles(const RenderRequest& request, SheetOutput& output,
-                                                       const BuildReport& built, Progress* progress) {
+                                                       const BuildReport& built, base::Progress* progress) {
     selectPrinter(request.printer);
     std::unique_ptr<Document> document;
     if (request.fromDocument) {

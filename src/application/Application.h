@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/Document.h"
-#include "application/Progress.h"
+#include "base/Progress.h"
 #include "application/SheetOutput.h"
 
 #include "documents/DocumentBuilder.h"
@@ -124,7 +124,7 @@ public:
     // when the program has none).
     const shell::SettingsRecord& settings() const;
     void applySettings(const shell::SettingsRecord& record);
-    bool saveSettings() const;
+    base::Result<void> saveSettings() const;
     const std::string& settingsPath() const { return m_settingsPath; }
 
     // How test files are loaded: the settings record's `LoadingType` and
@@ -151,7 +151,7 @@ public:
     // listed (letter case ignored) keeps its place.
     const std::vector<std::string>& recentFiles() const { return m_recentFiles; }
     void addRecentFile(const std::string& path);
-    bool saveRecentFiles() const;
+    base::Result<void> saveRecentFiles() const;
 
     // The printer pages are laid out for; the built-in "PDF" printer at start.
     const pageframework::PrinterProfile& printer() const { return m_printer; }
@@ -174,14 +174,14 @@ public:
     OpenResult openDocument(const std::string& path);
 
     // Loads test files into a new test set as a document does, without pages.
-    LoadedTests loadTests(const std::vector<std::string>& paths, Progress* progress = nullptr);
+    LoadedTests loadTests(const std::vector<std::string>& paths, base::Progress* progress = nullptr);
 
     // Builds a document from test files and a project: the project when the
     // file exists, else the install's default project, else a first look at
     // the data. Tests that do not load are skipped and reported with their
     // reason. The progress shows "Prova: " and the path of each test.
     BuildResult buildDocument(const std::vector<std::string>& tests, const std::string& projectPath,
-                              Progress* progress = nullptr);
+                              base::Progress* progress = nullptr);
     // The same, each test file loaded by loadTest (a test read ahead of time
     // is handed over there, a loading model loads it) instead of read here;
     // without any project the document gets the page withoutProject names.
@@ -207,11 +207,11 @@ public:
     // lays them out on the selected printer, each page in its own orientation,
     // from the parts' kept content. The progress counts pages.
     std::vector<documents::PageSheet> renderSheets(Document& document, const pageframework::TextMetrics& metrics,
-                                                   int first = 0, int last = 0, Progress* progress = nullptr);
+                                                   int first = 0, int last = 0, base::Progress* progress = nullptr);
     // A document print: its sheets and its print jobs with their titles.
     DocumentPrint planDocumentPrint(Document& document, const pageframework::TextMetrics& metrics, int first,
                                     int last, std::chrono::system_clock::time_point now,
-                                    Progress* progress = nullptr);
+                                    base::Progress* progress = nullptr);
     // A print of the current page: one sheet for a graph page; for a report
     // page the report pages from..to (from 1), all of them, or the one shown.
     std::vector<documents::PageSheet> planPagePrint(Document& document, const pageframework::TextMetrics& metrics,
@@ -228,7 +228,7 @@ public:
     // nothing was written; its message is empty when built stopped it.
     using BuildReport = std::function<bool(const BuildResult& built)>;
     base::Result<RenderedFiles> renderToFiles(const RenderRequest& request, SheetOutput& output,
-                                              const BuildReport& built, Progress* progress = nullptr);
+                                              const BuildReport& built, base::Progress* progress = nullptr);
 
     // The current page as the screen shows it: its sheet from the kept
     // content (a report page at its current report page) and, with

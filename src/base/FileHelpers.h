@@ -31,9 +31,10 @@ bool matchesFileMask(std::string_view name, std::string_view mask);
 // thread seeded once (so calls within one clock tick still differ).
 std::string randomCharacters(std::string_view alphabet, int count);
 
-// Why a file could not be opened or read, from the system's error number, in
-// words a user understands: "no such file", "is a directory", "permission
-// denied", or the system's own text with a lower-case first letter.
+// What went wrong, from the system's error number, in words a user
+// understands: "no such file", "is a directory", "permission denied", or the
+// system's own text with a lower-case first letter. Every message that names
+// a system error takes its words from here.
 std::string fileErrorText(int errorNumber);
 
 // Reads at most maxBytes from the start of a file; nullopt when the file
@@ -46,9 +47,9 @@ std::optional<std::vector<std::uint8_t>> readFilePrefix(const std::string& path,
 // commands that check their output before long work.
 Result<void> checkOutputFile(const std::string& path, std::span<const std::string> inputs = {});
 
-// The one writer of every output file. Writes the whole content under a
-// temporary name in the same folder and renames it over path, so a failure
-// leaves the previous file as it was and no temporary file behind. Refused,
+// Writes an output file whole through OutputFile (base/OutputFile.h): under a
+// fresh temporary name in the same folder, synced and renamed over path, so a
+// failure leaves the previous file as it was and no temporary file behind. Refused,
 // with the file untouched:
 //   - a path that is the same file as one of inputs (the files the content
 //     was made from): "cannot write X: it is the input file Y";

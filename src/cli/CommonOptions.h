@@ -4,7 +4,7 @@
 #include "cli/OptionParser.h"
 
 #include "application/Application.h"
-#include "application/Progress.h"
+#include "base/Progress.h"
 #include "testdata/TabFileLoader.h"
 
 #include <cstddef>
@@ -56,7 +56,7 @@ std::unique_ptr<application::Application> startApplication(const CommonOptions& 
 
 // Shows progress on stderr when it is a terminal: the label and a
 // percentage, rewritten in place; nothing otherwise.
-class TerminalProgress : public application::Progress {
+class TerminalProgress : public base::Progress {
 public:
     TerminalProgress();
     ~TerminalProgress() override;

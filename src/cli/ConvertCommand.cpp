@@ -4,8 +4,13 @@
 #include "tools/ConverterState.h"
 #include "tools/TestConverter.h"
 
+#include "base/NumberText.h"
+#include "base/Progress.h"
+
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kvx::cli {
@@ -46,15 +51,24 @@ constexpr OptionSpec kConvertOptions[] = {
     {.name = "--new-root", .valueName = "DIR", .kind = OptionKind::Value, .forms = kInsertionForm},
 };
 
-// Prints "Prova: " with the path and the percentage, as the window's status line shows them.
-tools::RunProgress progressOn(std::ostream& err) {
-    return [&err](const std::string& path, int percent) {
-        if (path.empty())
-            err << percent << "%\n";
-        else
-            err << tools::kProgressPrefix << path << " " << percent << "%\n";
-    };
-}
+// Prints "Prova: " with the path and the percentage, as the window's status
+// line shows them; a step without a new path prints the percentage alone.
+class RunProgressLines : public base::Progress {
+public:
+    explicit RunProgressLines(std::ostream& err) : m_err(err) {}
+    void ShowProgress(std::string_view text, int) override { m_path = text; }
+    void StepProgress(int value) override {
+        if (!m_path.empty())
+            m_err << tools::kProgressPrefix << m_path << " ";
+        m_err << value << "%\n";
+        m_path.clear();
+    }
+    void HideProgress() override {}
+
+private:
+    std::ostream& m_err;
+    std::string m_path;
+};
 
 int reportRun(const tools::RunReport& report, std::ostream& out, std::ostream& err) {
     for (const std::string& output : report.outputs)
@@ -138,16 +152,18 @@ int runConvert(const Arguments& args, std::ostream& out, std::ostream& err) {
     const tools::RunFiles files = tools::CollectRunFiles(state.Sources, state.IncludeSubfolders, state.Masks);
     if (insertion) {
         const tools::InsertionOptions options{state.InsertionLine, state.InsertedLines, state.RaiseHeaderCount};
-        return reportRun(tools::RunInsertion(files, options, state.NewRoot, progressOn(err)), out, err);
+        RunProgressLines progress(err);
+        return reportRun(tools::RunInsertion(files, options, state.NewRoot, &progress), out, err);
     }
     std::error_code error;
     if (!std::filesystem::is_regular_file(state.Project, error)) {
         err << "convert: project file " << state.Project << " not found\n";
         return 1;
     }
-    return reportRun(tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, app->loadingSettings(),
-                                             progressOn(err)),
-                     out, err);
+    RunProgressLines progress(err);
+    return reportRun(
+        tools::RunKvxConversion(files, state.Project, state.KeepOldExtension, app->loadingSettings(), &progress), out,
+        err);
 }
 
 } // namespace kvx::cli

@@ -7,13 +7,14 @@
 #include "pageframework/ObjectRecordDump.h"
 #include "testdata/TDatabuffer.h"
 
+#include "base/AsciiText.h"
 #include "base/ByteReader.h"
 #include "base/FileHelpers.h"
+#include "base/FileNames.h"
 #include "base/NumberText.h"
 #include "base/Separators.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -85,17 +86,6 @@ std::optional<std::int32_t> signatureVersion(const std::string& signature) {
     if (!base::parseInteger(std::string_view(signature).substr(dot + 1), version))
         return std::nullopt;
     return version;
-}
-
-std::string lowerExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
 }
 
 // Walks one file and prints it line by line, each line led by the offset of
@@ -504,7 +494,7 @@ FileKind recogniseFile(std::span<const std::uint8_t> bytes, const std::string& p
     }
     if (bytes.size() >= 4 && bytes[0] == 'T' && bytes[1] == 'P' && bytes[2] == 'F' && bytes[3] == '0')
         return FileKind::Graph;
-    const std::string extension = lowerExtension(path);
+    const std::string extension = base::toLowerAscii(base::extensionOf(path));
     if (extension == ".kvx")
         return FileKind::Document;
     if (extension == ".cpf" || extension == ".set")

@@ -121,8 +121,8 @@ int runLoad(const Arguments& args, std::ostream& out, std::ostream& err) {
             << pageframework::ObjectRecordDump::formatOffset(projectRead.error().offset) << ": "
             << projectRead.error().message << "; the document keeps the pages read before it\n";
     }
-    if (!app->saveDocument(*built.document, output, paths)) {
-        err << "load: cannot write " << output << "\n";
+    if (const base::Result<void> written = app->saveDocument(*built.document, output, paths); !written) {
+        err << "load: " << written.error().message << "\n";
         return 1;
     }
     const int tests = built.document->model().DocTestSet.TestCount();

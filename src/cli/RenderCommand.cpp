@@ -3,11 +3,13 @@
 
 #include "application/Application.h"
 #include "application/SheetOutput.h"
+#include "base/AsciiText.h"
 #include "base/FileHelpers.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
-#include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -50,10 +52,7 @@ constexpr OptionSpec kRenderOptions[] = {
 };
 
 bool hasDocumentExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return extension == ".KVX";
+    return base::equalsIgnoringCase(std::filesystem::path(path).extension().string(), ".KVX");
 }
 
 // "A-B", "A", "A-" or "-B" (pages counted from 1); 0 stands for an open end.

@@ -35,15 +35,9 @@ BuildOutcome BuildDocument(DocumentModel& document, const std::string& projectPa
 
     document.DocTestSet.TestFiles = tests;
     for (const std::string& test : tests) {
-        testdata::ProgressFunction progress([&](std::int64_t bytesRead, std::int64_t totalBytes) {
-            settings.progress(test, bytesRead, totalBytes);
-        });
         testdata::TestFileLoad load =
             settings.loadTest ? settings.loadTest(document.DocTestSet, test)
-                              : testdata::LoadTestFile(document.DocTestSet, test, settings.loading,
-                                                       settings.progress ? &progress : nullptr);
-        if (settings.progress && load.loaded)
-            progress.finish();
+                              : testdata::LoadTestFile(document.DocTestSet, test, settings.loading, settings.progress);
         if (load.loaded)
             ++outcome.testsLoaded;
         else

@@ -3,6 +3,7 @@
 #include "documents/DocumentModel.h"
 #include "testdata/TabFileLoader.h"
 
+#include "base/Progress.h"
 #include "base/Result.h"
 
 #include <cstdint>
@@ -53,9 +54,9 @@ struct BuildSettings {
     testdata::LoadingSettings loading;
     // The default project "defcfg.set" to fall back on; empty when there is none.
     std::string defaultProjectPath;
-    // Told, while each test file loads, the bytes read so far and the
-    // file's size (a caller may show it on a terminal). May be empty.
-    std::function<void(const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes)> progress;
+    // Shows each test file's loading (see testdata::LoadTestFile); the caller
+    // hides it afterwards. May be null.
+    base::Progress* progress = nullptr;
     // Loads one test file into the set in place of LoadTestFile (a test read
     // ahead of time is handed over here). May be empty.
     std::function<testdata::TestFileLoad(testdata::TDatabuffer& set, const std::string& path)> loadTest;

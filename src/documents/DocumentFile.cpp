@@ -4,14 +4,18 @@
 
 #include "base/FileHelpers.h"
 #include "base/NumberText.h"
+#include "base/OutputFile.h"
 #include "base/Separators.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace kvx::documents {
 
@@ -135,11 +139,23 @@ DocumentReadOutcome ReadDocument(const std::string& path, const std::string& tem
     DocumentReadOutcome outcome;
     std::error_code error;
     fs::create_directories(tempFolder, error);
-    const std::string copy = shell::MakeUniqueTempName(tempFolder, ".~tm");
+    // The copy is created exclusively under its fresh name before anything is
+    // copied into it, so a link planted there is never written through.
+    std::string copy;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        copy = shell::MakeUniqueTempName(tempFolder, ".~tm");
+        descriptor = base::createNewFile(copy);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
     std::optional<std::vector<std::uint8_t>> bytes;
-    if (fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error))
-        bytes = base::readFilePrefix(copy, std::numeric_limits<std::size_t>::max());
-    fs::remove(copy, error);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        if (fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error))
+            bytes = base::readFilePrefix(copy, std::numeric_limits<std::size_t>::max());
+        fs::remove(copy, error);
+    }
     if (!bytes) {
         outcome = failed(std::move(outcome), base::Error{"Cannot open file \"" + path + "\"", 0});
     } else {

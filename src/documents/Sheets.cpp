@@ -5,6 +5,7 @@
 #include "documents/PageRendering.h"
 
 #include "base/DateTimeFormat.h"
+#include "base/FileNames.h"
 
 namespace kvx::documents {
 
@@ -19,7 +20,7 @@ PageRange NormalisePageRange(int first, int last, int pageCount) {
 
 std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework::PrinterProfile& printer,
                                             const pageframework::TextMetrics& metrics, int first, int last,
-                                            const PartContentCaches& caches, const SheetProgress& progress) {
+                                            const PartContentCaches& caches, base::Progress* progress) {
     std::vector<PageSheet> sheets;
     const PageRange range = NormalisePageRange(first, last, pages.PageCount());
     for (int number = range.first; number <= range.last; ++number) {
@@ -37,8 +38,8 @@ std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework:
             sheet.pageName = page->pagename;
             sheets.push_back(std::move(sheet));
         }
-        if (progress)
-            progress(number - range.first + 1, range.last - range.first + 1);
+        if (progress != nullptr)
+            progress->StepProgress(number - range.first + 1);
     }
     return sheets;
 }
@@ -46,10 +47,7 @@ std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework:
 std::string PrintJobTitle(const std::vector<std::string>& testFiles, PrintKind kind,
                           std::chrono::system_clock::time_point now) {
     if (!testFiles.empty()) {
-        std::string name = FileNameOf(testFiles.front());
-        if (const std::size_t dot = name.find('.'); dot != std::string::npos)
-            name.resize(dot);
-        return name;
+        return std::string(base::withoutExtension(base::fileNameOf(testFiles.front()), base::ExtensionDot::First));
     }
     const double serial = LocalDateTimeSerial(now);
     if (kind == PrintKind::Document)
@@ -73,13 +71,6 @@ std::vector<PrintJob> SplitPrintJobs(const std::vector<PageSheet>& sheets, const
     return jobs;
 }
 
-std::string ImageFileName(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find('.', nameStart);
-    if (dot == std::string_view::npos)
-        return std::string(path) + ".WMF";
-    return std::string(path.substr(0, dot + 1)) + "WMF";
-}
+std::string ImageFileName(std::string_view path) { return base::withExtension(path, ".WMF", base::ExtensionDot::First); }
 
 } // namespace kvx::documents

@@ -3,6 +3,7 @@
 #include "documents/PageRendering.h"
 #include "documents/TDocBox.h"
 
+#include "base/Progress.h"
 #include "pageframework/DisplayList.h"
 #include "pageframework/PrinterProfile.h"
 #include "pageframework/Sheet.h"
@@ -39,16 +40,14 @@ PageRange NormalisePageRange(int first, int last, int pageCount);
 
 // Gives the kept content of a page by its index (null: record afresh).
 using PartContentCaches = std::function<PartContentCache*(int pageIndex)>;
-// Told after each page is rendered: the page's index, and how many pages of
-// the range are done out of how many.
-using SheetProgress = std::function<void(int done, int total)>;
-
 // The sheets of pages first..last (from 1) in print order: one per graph
-// page, one per report page of a report page, none for other kinds.
+// page, one per report page of a report page, none for other kinds. After
+// each page, progress (when given) steps to the pages of the range done; the
+// caller shows and hides it.
 std::vector<PageSheet> RenderDocumentSheets(TDocBox& pages, const pageframework::PrinterProfile& printer,
                                             const pageframework::TextMetrics& metrics, int first = 0, int last = 0,
                                             const PartContentCaches& caches = {},
-                                            const SheetProgress& progress = {});
+                                            base::Progress* progress = nullptr);
 
 enum class PrintKind { Document, Page };
 

@@ -53,11 +53,11 @@ base::Result<void> TDocmaster::Fill(const std::string& projectPath, const std::v
     return result;
 }
 
-bool TDocmaster::Write(const std::string& path) const {
+base::Result<void> TDocmaster::Write(const std::string& path) const {
     static const TDocBox kNoPages;
     return base::writeFileReplacing(path, [this](base::ByteWriter& out) {
                WriteDocument(out, *m_testSet, m_pages ? *m_pages : kNoPages);
-           }).ok();
+    });
 }
 
 } // namespace kvx::documents

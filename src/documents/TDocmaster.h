@@ -36,8 +36,8 @@ public:
     // The same with the tests loaded by load, one call per path in order.
     base::Result<void> Fill(const std::string& projectPath, const std::vector<std::string>& tests,
                             const TestLoader& load);
-    // Writes the document file through a temporary name; false on failure.
-    bool Write(const std::string& path) const;
+    // Writes the document file through a temporary name; the error says why it failed.
+    base::Result<void> Write(const std::string& path) const;
 
 private:
     std::unique_ptr<testdata::TDatabuffer> m_testSet;

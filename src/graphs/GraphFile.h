@@ -21,6 +21,6 @@ base::Result<void> ReadGraphFile(const std::string& path, TWPGraph& graph);
 
 // Writes the graph stream under a temporary name and renames it over path,
 // so a failure leaves an existing file as it was. False on failure.
-bool WriteGraphFile(const std::string& path, const TWPGraph& graph);
+base::Result<void> WriteGraphFile(const std::string& path, const TWPGraph& graph);
 
 } // namespace kvx::graphs

@@ -3,6 +3,7 @@
 #include "pageframework/ObjectStream.h"
 
 #include "base/FileHelpers.h"
+#include "base/FileNames.h"
 
 #include "base/ByteReader.h"
 
@@ -52,18 +53,12 @@ base::Result<void> ReadCellFileInto(std::span<const std::uint8_t> bytes, TIntest
     return {};
 }
 
-std::string CellFileName(std::string_view chosen) {
-    const std::size_t slash = chosen.rfind('/');
-    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = chosen.rfind('.');
-    const std::string_view stem = dot == std::string_view::npos || dot < nameStart ? chosen : chosen.substr(0, dot);
-    return std::string(stem) + ".CIF";
-}
+std::string CellFileName(std::string_view chosen) { return base::withExtension(chosen, ".CIF"); }
 
-bool SaveCellFile(const std::string& path, const TIntestazione& grid) {
+base::Result<void> SaveCellFile(const std::string& path, const TIntestazione& grid) {
     base::ByteWriter out;
     WriteCellFile(out, grid);
-    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data())).ok();
+    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data()));
 }
 
 base::Result<std::unique_ptr<TIntestazione>> LoadCellFile(const std::string& path) {

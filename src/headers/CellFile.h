@@ -35,7 +35,7 @@ std::string CellFileName(std::string_view chosen);
 
 // Writes the file under a temporary name and renames it into place; false
 // when that fails (the previous file is kept).
-bool SaveCellFile(const std::string& path, const TIntestazione& grid);
+base::Result<void> SaveCellFile(const std::string& path, const TIntestazione& grid);
 base::Result<std::unique_ptr<TIntestazione>> LoadCellFile(const std::string& path);
 
 } // namespace kvx::headers

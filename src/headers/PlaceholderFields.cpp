@@ -4,11 +4,11 @@
 
 #include "testdata/TDatabuffer.h"
 
+#include "base/AsciiText.h"
 #include "base/NumberText.h"
 #include "base/Separators.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <memory>
 
@@ -34,13 +34,6 @@ void removeThrough(std::string_view& s, std::string_view x) {
     const std::size_t at = s.find(x);
     if (at != std::string_view::npos)
         s.remove_prefix(at + x.size());
-}
-
-std::string upper(std::string_view s) {
-    std::string result(s);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
 }
 
 std::string capped(std::string text) {
@@ -144,7 +137,7 @@ std::string ExpandFields(std::string_view line, const testdata::TDatabuffer* tes
         out.append(s.substr(0, at));
         s.remove_prefix(at + 2);
         const std::string_view kw = before(s, ";");
-        const std::string keyword = upper(kw);
+        const std::string keyword = base::toUpperAscii(kw);
         if (keyword == "CHN")
             expandChannelField(s, testSet, out);
         else if (keyword != "ROW")
@@ -173,7 +166,7 @@ std::optional<std::string> ChannelFieldValue(const testdata::TDatabuffer* testSe
         restricted->Channel(channel).ComputeMinMax();
         values = &restricted->Channel(channel);
     }
-    const std::string keyword = upper(selector);
+    const std::string keyword = base::toUpperAscii(selector);
     const int count = values->Count();
     double value = 0;
     if (keyword == "MIN") {

@@ -1,20 +1,13 @@
 #include "pageframework/ClassRegistry.h"
 
+#include "base/AsciiText.h"
+
 #include <algorithm>
 
 namespace kvx::pageframework {
 
-namespace {
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 bool ClassRegistry::NameLess::operator()(std::string_view a, std::string_view b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lowerAscii(x) < lowerAscii(y); });
+    return base::lessIgnoringCase(a, b);
 }
 
 ClassRegistry& ClassRegistry::instance() {

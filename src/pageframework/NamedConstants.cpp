@@ -1,5 +1,7 @@
 #include "pageframework/NamedConstants.h"
 
+#include "base/AsciiText.h"
+
 namespace kvx::pageframework {
 
 namespace {
@@ -83,20 +85,9 @@ constexpr NamedConstants::Entry kCursors[] = {
     {"crSizeAll", -22},   {"crSize", -22},
 };
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return base::equalsIgnoringCase(a, b); }
 
 std::string_view NamedConstants::nameOf(std::int64_t value) const {
     for (const Entry& entry : m_entries)

@@ -2,6 +2,7 @@
 
 #include "remote/Protocol.h"
 
+#include "base/FileNames.h"
 #include "shell/TraceLog.h"
 
 namespace kvx::remote {
@@ -76,7 +77,7 @@ HandledMessage CommandHandler::handleMessage(std::string_view text) {
         job.testPath = fields.takeField();
         job.outputPath = fields.takeField();
         job.projectPath = fields.lastField();
-        const std::string_view outputName = fileNameOfPath(job.outputPath);
+        const std::string_view outputName = base::fileNameOf(job.outputPath);
         if (!exists(job.testPath)) {
             handled.reply = missingTestReply();
             m_host.trace(shell::kTraceError, "PDF test not found: " + job.testPath);

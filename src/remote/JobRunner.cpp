@@ -3,6 +3,8 @@
 #include "remote/OutputFiles.h"
 #include "remote/Protocol.h"
 
+#include "base/FileNames.h"
+#include "base/OutputFile.h"
 #include "shell/TraceLog.h"
 
 #include <algorithm>
@@ -29,11 +31,10 @@ namespace {
 // The job title that makes a file-writing queue name its output after the
 // output file: the file name without its extension.
 std::string jobTitleFor(const std::string& outputFile) {
-    std::string name(fileNameOfPath(outputFile));
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
-    return name;
+    const std::string_view name = base::fileNameOf(outputFile);
+    const std::string_view extension = base::extensionOf(name);
+    // A name that is all extension (".pdf") stays whole.
+    return std::string(extension.size() < name.size() ? base::withoutExtension(name) : name);
 }
 
 std::size_t writerCount(std::size_t asked) {
@@ -134,6 +135,12 @@ void JobRunner::run() {
     lock.unlock();
     for (std::thread& writer : writers)
         writer.join();
+    // Writings still queued at a stop are dropped; their temporary files,
+    // made when the jobs were laid out, go with them.
+    lock.lock();
+    for (const PdfWrite& write : m_pdfWrites)
+        ::unlink(write.temporaryPath.c_str());
+    m_pdfWrites.clear();
 }
 
 void JobRunner::writePdfs() {
@@ -167,7 +174,7 @@ void JobRunner::writePdfs() {
             if (base::Result<void> written = write.writing(); !written) {
                 ::unlink(write.temporaryPath.c_str());
                 fail("PDF " + write.job.testPath + ": " + written.error().message);
-            } else if (base::Result<void> published = publishWithoutReplacing(write.temporaryPath,
+            } else if (base::Result<void> published = base::publishWithoutReplacing(write.temporaryPath,
                                                                                 write.job.outputPath);
                        !published) {
                 fail("PDF " + published.error().message);
@@ -280,7 +287,14 @@ void JobRunner::runDirectPdf(const std::shared_ptr<PdfRun>& run) {
         fail("PDF " + job.outputPath + " exists and is kept");
         return;
     }
-    const std::string temporary = temporaryPathBeside(job.outputPath);
+    // The temporary file is made now, under a fresh name beside the output,
+    // and the writing fills it by its name.
+    const base::Result<std::string> reserved = base::createTemporaryBeside(job.outputPath);
+    if (!reserved) {
+        fail("PDF " + job.testPath + ": " + reserved.error().message);
+        return;
+    }
+    const std::string& temporary = *reserved;
     base::Result<RemoteHost::PdfWriting> prepared = m_host.preparePdf(job.testPath, job.projectPath, temporary);
     if (!prepared) {
         ::unlink(temporary.c_str());

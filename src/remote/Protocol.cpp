@@ -1,12 +1,11 @@
 #include "remote/Protocol.h"
 
+#include "base/AsciiText.h"
+#include "base/FileNames.h"
+
 namespace kvx::remote {
 
 namespace {
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string reply(std::string_view text) {
     std::string bytes(text);
@@ -37,13 +36,7 @@ bool isForbiddenAnywhere(unsigned char c) {
 
 std::optional<Command> lookUpCommand(std::string_view keyword) {
     for (std::size_t i = 0; i < CommandKeywords.size(); ++i) {
-        const std::string_view candidate = CommandKeywords[i];
-        if (keyword.size() != candidate.size())
-            continue;
-        bool same = true;
-        for (std::size_t k = 0; k < keyword.size() && same; ++k)
-            same = upperAscii(keyword[k]) == candidate[k];
-        if (same)
+        if (base::equalsIgnoringCase(keyword, CommandKeywords[i]))
             return static_cast<Command>(i);
     }
     return std::nullopt;
@@ -96,18 +89,6 @@ bool isValidFileName(std::string_view name) {
     return true;
 }
 
-std::string_view fileNameOfPath(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string documentPathForTest(std::string_view testPath) {
-    const std::string_view name = fileNameOfPath(testPath);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return std::string(testPath) + ".KVX";
-    const std::size_t folderLength = testPath.size() - name.size();
-    return std::string(testPath.substr(0, folderLength + dot)) + ".KVX";
-}
+std::string documentPathForTest(std::string_view testPath) { return base::withExtension(testPath, ".KVX"); }
 
 } // namespace kvx::remote

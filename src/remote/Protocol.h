@@ -48,9 +48,6 @@ std::string projectListReply(std::string_view folder, const std::vector<std::str
 // be the file checked. An empty name passes.
 bool isValidFileName(std::string_view name);
 
-// The file name of a path: the text after its last "/".
-std::string_view fileNameOfPath(std::string_view path);
-
 // The document a "KVX" request writes: the test path with the extension of
 // its file name replaced by ".KVX", or "." and "KVX" appended when the file
 // name has no ".". A "." in a folder name is not an extension.

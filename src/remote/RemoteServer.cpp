@@ -3,13 +3,13 @@
 #include "remote/MessageReader.h"
 #include "remote/Protocol.h"
 
+#include "base/FileHelpers.h"
 #include "shell/InstallLayout.h"
 #include "shell/TraceLog.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -88,7 +88,7 @@ RemoteServer::~RemoteServer() {
 base::Result<void> RemoteServer::start() {
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listenFd < 0)
-        return base::Error{std::string("cannot open a socket: ") + std::strerror(errno), 0};
+        return base::Error{"cannot open a socket: " + base::fileErrorText(errno), 0};
     const int on = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
@@ -100,7 +100,7 @@ base::Result<void> RemoteServer::start() {
         const int error = errno;
         ::close(m_listenFd);
         m_listenFd = -1;
-        return base::Error{"cannot listen on port " + std::to_string(m_options.port) + ": " + std::strerror(error), 0};
+        return base::Error{"cannot listen on port " + std::to_string(m_options.port) + ": " + base::fileErrorText(error), 0};
     }
     socklen_t length = sizeof address;
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -108,7 +108,7 @@ base::Result<void> RemoteServer::start() {
     if (::pipe2(m_wakeFds, O_CLOEXEC) != 0) {
         ::close(m_listenFd);
         m_listenFd = -1;
-        return base::Error{std::string("cannot start the server: ") + std::strerror(errno), 0};
+        return base::Error{"cannot start the server: " + base::fileErrorText(errno), 0};
     }
     m_acceptThread = std::thread([this] { acceptLoop(); });
     return {};

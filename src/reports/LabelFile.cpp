@@ -1,6 +1,7 @@
 #include "reports/LabelFile.h"
 
 #include "base/FileHelpers.h"
+#include "base/FileNames.h"
 
 #include <cstdint>
 #include <limits>
@@ -58,17 +59,10 @@ std::vector<LabelEntry> ParseLabelFile(std::string_view text, std::size_t rowCou
     return rows;
 }
 
-std::string LabelFileName(std::string_view chosen) {
-    const std::size_t slash = chosen.rfind('/');
-    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = chosen.find('.', nameStart);
-    if (dot == std::string_view::npos)
-        return std::string(chosen) + ".CLF";
-    return std::string(chosen.substr(0, dot + 1)) + "CLF";
-}
+std::string LabelFileName(std::string_view chosen) { return base::withExtension(chosen, ".CLF", base::ExtensionDot::First); }
 
-bool SaveLabelFile(const std::string& path, const std::vector<LabelEntry>& rows) {
-    return base::writeFileReplacing(path, std::string_view(FormatLabelFile(rows))).ok();
+base::Result<void> SaveLabelFile(const std::string& path, const std::vector<LabelEntry>& rows) {
+    return base::writeFileReplacing(path, std::string_view(FormatLabelFile(rows)));
 }
 
 std::optional<std::vector<LabelEntry>> LoadLabelFile(const std::string& path, std::size_t rowCount) {

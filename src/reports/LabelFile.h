@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,7 +36,7 @@ std::vector<LabelEntry> ParseLabelFile(std::string_view text, std::size_t rowCou
 std::string LabelFileName(std::string_view chosen);
 
 // File errors are not reported beyond the result: false or nullopt.
-bool SaveLabelFile(const std::string& path, const std::vector<LabelEntry>& rows);
+base::Result<void> SaveLabelFile(const std::string& path, const std::vector<LabelEntry>& rows);
 std::optional<std::vector<LabelEntry>> LoadLabelFile(const std::string& path, std::size_t rowCount);
 
 } // namespace kvx::reports

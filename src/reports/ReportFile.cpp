@@ -3,6 +3,7 @@
 #include "pageframework/ObjectStream.h"
 
 #include "base/FileHelpers.h"
+#include "base/FileNames.h"
 
 #include "base/ByteReader.h"
 
@@ -25,17 +26,12 @@ base::Result<std::unique_ptr<TWPReport>> ReadReportFile(std::span<const std::uin
     return pageframework::readNewObject<TWPReport>(in);
 }
 
-std::string ReportFileName(std::string_view chosen) {
-    const std::size_t nameStart = chosen.rfind('/') == std::string_view::npos ? 0 : chosen.rfind('/') + 1;
-    const std::size_t dot = chosen.rfind('.');
-    const std::string_view stem = dot == std::string_view::npos || dot < nameStart ? chosen : chosen.substr(0, dot);
-    return std::string(stem) + ".CRF";
-}
+std::string ReportFileName(std::string_view chosen) { return base::withExtension(chosen, ".CRF"); }
 
-bool SaveReportFile(const std::string& path, const TWPReport& report) {
+base::Result<void> SaveReportFile(const std::string& path, const TWPReport& report) {
     base::ByteWriter out;
     WriteReportFile(out, report);
-    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data())).ok();
+    return base::writeFileReplacing(path, std::span<const std::uint8_t>(out.data()));
 }
 
 base::Result<std::unique_ptr<TWPReport>> LoadReportFile(const std::string& path) {

@@ -31,7 +31,7 @@ std::string ReportFileName(std::string_view chosen);
 
 // Writes the file under a temporary name and renames it into place; false
 // when that fails (the previous file is kept).
-bool SaveReportFile(const std::string& path, const TWPReport& report);
+base::Result<void> SaveReportFile(const std::string& path, const TWPReport& report);
 base::Result<std::unique_ptr<TWPReport>> LoadReportFile(const std::string& path);
 
 } // namespace kvx::reports

@@ -1,5 +1,6 @@
 #include "server/RemoteJobsHost.h"
 
+#include "base/OutputFile.h"
 #include "documents/Sheets.h"
 #include "shell/FileHelpers.h"
 #include "shell/InstallLayout.h"

@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "base/AsciiText.h"
+
 #include "shell/TraceLog.h"
 
 #include <filesystem>
@@ -20,14 +22,6 @@ std::string_view trim(std::string_view text) {
     while (!text.empty() && isBlankOrControl(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-std::string upperAscii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
 }
 
 void appendQuoted(std::string& out, std::string_view argument) {
@@ -167,7 +161,7 @@ CommandLinePlan planCommandLine(std::string_view commandLine, std::string_view c
     // The arguments after the document path, up to the first empty one.
     const std::vector<std::string> tokens = splitCommandLine(commandLine);
     for (std::size_t i = 2; i < tokens.size() && !tokens[i].empty(); ++i) {
-        const std::string upper = upperAscii(tokens[i]);
+        const std::string upper = base::toUpperAscii(tokens[i]);
         if (upper.find("\\P") != std::string::npos)
             entry.append("\\P").push_back(kStx);
         if (upper.find("\\C") != std::string::npos)

@@ -1,24 +1,19 @@
 #include "shell/MainWindowRules.h"
 
+#include "base/AsciiText.h"
+#include "base/FileNames.h"
 #include "base/NumberText.h"
 #include "shell/CommandLine.h"
 #include "shell/RecentFiles.h"
 #include "shell/TraceLog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 
 namespace kvx::shell {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
 
 std::string cut(std::string_view text, std::size_t capacity) {
     return std::string(text.substr(0, std::min(text.size(), capacity)));
@@ -28,7 +23,7 @@ std::string cut(std::string_view text, std::size_t capacity) {
 
 bool AddRecent(std::vector<std::string>& recentFiles, std::string_view path) {
     for (const std::string& entry : recentFiles) {
-        if (sameIgnoringCase(entry, path))
+        if (base::equalsIgnoringCase(entry, path))
             return false;
     }
     recentFiles.insert(recentFiles.begin(), std::string(path));
@@ -38,10 +33,7 @@ bool AddRecent(std::vector<std::string>& recentFiles, std::string_view path) {
 }
 
 bool hasDocumentExtension(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && sameIgnoringCase(name.substr(dot), ".KVX");
+    return base::equalsIgnoringCase(base::extensionOf(path), ".KVX");
 }
 
 RecentChoice chooseRecent(const std::string& path, const std::function<bool(const std::string&)>& fileExists) {

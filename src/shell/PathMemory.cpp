@@ -1,5 +1,6 @@
 #include "shell/PathMemory.h"
 
+#include "base/AsciiText.h"
 #include "base/FileHelpers.h"
 #include "shell/InstallLayout.h"
 
@@ -26,23 +27,7 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    a = trimBlanks(a);
-    b = trimBlanks(b);
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return base::equalsIgnoringCase(trimBlanks(a), trimBlanks(b)); }
 
 // Lines without their CR and LF; a last line without line end counts too.
 std::vector<std::string_view> splitLines(std::string_view content) {
@@ -168,30 +153,30 @@ std::optional<std::string> ReadRememberedPath(const std::string& filePath, std::
     return value;
 }
 
-bool WriteRememberedPath(const std::string& filePath, std::string_view key, std::string_view value) {
+base::Result<void> WriteRememberedPath(const std::string& filePath, std::string_view key, std::string_view value) {
     const std::string_view trimmedKey = trimBlanks(key);
     if (trimmedKey.empty() || trimmedKey.front() == '[' || key.find('=') != std::string_view::npos ||
         hasLineBreak(key) || hasLineBreak(value))
-        return false;
+        return base::Error{"cannot write " + filePath + ": the key or the value would change the file's structure", 0};
     std::string content;
     std::error_code error;
     const bool exists = std::filesystem::exists(filePath, error);
     if (error)
-        return false;
+        return base::Error{"cannot write " + filePath + ": " + base::fileErrorText(error.value()), 0};
     if (exists) {
         auto existing = readContent(filePath);
         if (!existing)
-            return false;
+            return base::Error{"cannot write " + filePath + ": the file there cannot be read, so it is kept", 0};
         content = std::move(*existing);
     }
-    return base::writeFileReplacing(filePath, setIniValue(content, kPathMemorySection, key, value)).ok();
+    return base::writeFileReplacing(filePath, setIniValue(content, kPathMemorySection, key, value));
 }
 
 std::optional<std::string> ReadRememberedPath(std::string_view key) {
     return ReadRememberedPath(PathMemoryFilePath(), key);
 }
 
-bool WriteRememberedPath(std::string_view key, std::string_view value) {
+base::Result<void> WriteRememberedPath(std::string_view key, std::string_view value) {
     return WriteRememberedPath(PathMemoryFilePath(), key, value);
 }
 

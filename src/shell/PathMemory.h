@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,14 +45,14 @@ std::string setIniValue(std::string_view content, std::string_view section,
 // value is empty or the file cannot be read.
 std::optional<std::string> ReadRememberedPath(const std::string& filePath, std::string_view key);
 // Stores key=value in "Jedi Path" and keeps every other section and key;
-// the file is written to a temporary name and renamed into place. False on
-// any failure (an unreadable existing file is left alone; a key or value
+// the file is written to a temporary name and renamed into place. An error
+// says why on any failure (an unreadable existing file is left alone; a key or value
 // holding a line break, or a key holding "=" or starting with "[", is
 // refused because it would change the file's structure).
-bool WriteRememberedPath(const std::string& filePath, std::string_view key, std::string_view value);
+base::Result<void> WriteRememberedPath(const std::string& filePath, std::string_view key, std::string_view value);
 
 // The same on the process-wide file below the install root.
 std::optional<std::string> ReadRememberedPath(std::string_view key);
-bool WriteRememberedPath(std::string_view key, std::string_view value);
+base::Result<void> WriteRememberedPath(std::string_view key, std::string_view value);
 
 } // namespace kvx::shell

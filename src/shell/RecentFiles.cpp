@@ -55,9 +55,9 @@ std::vector<std::string> readRecentFiles(const std::string& filePath) {
     return parseRecentFiles(*bytes).files;
 }
 
-bool writeRecentFiles(const std::string& filePath, const std::vector<std::string>& files) {
+base::Result<void> writeRecentFiles(const std::string& filePath, const std::vector<std::string>& files) {
     const std::vector<std::uint8_t> bytes = serializeRecentFiles(files);
-    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes)).ok();
+    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes));
 }
 
 } // namespace kvx::shell

@@ -30,7 +30,7 @@ std::vector<std::uint8_t> serializeRecentFiles(const std::vector<std::string>& f
 // Reads the file; a missing or damaged file gives what could be read
 // (possibly nothing). Never fails.
 std::vector<std::string> readRecentFiles(const std::string& filePath);
-// Writes through a temporary file renamed into place; false when it failed.
-bool writeRecentFiles(const std::string& filePath, const std::vector<std::string>& files);
+// Writes through a temporary file renamed into place; the error says why it failed.
+base::Result<void> writeRecentFiles(const std::string& filePath, const std::vector<std::string>& files);
 
 } // namespace kvx::shell

@@ -91,9 +91,9 @@ void LoadSettings(const std::string& filePath, SettingsRecord& record) {
         record.overlayBytes(*bytes);
 }
 
-bool SaveSettings(const std::string& filePath, const SettingsRecord& record) {
+base::Result<void> SaveSettings(const std::string& filePath, const SettingsRecord& record) {
     const Image bytes = record.toBytes();
-    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes)).ok();
+    return base::writeFileReplacing(filePath, std::span<const std::uint8_t>(bytes));
 }
 
 SettingsRecord& settingsRecord() {
@@ -105,7 +105,7 @@ void LoadSettings() {
     LoadSettings(SettingsFilePath(), settingsRecord());
 }
 
-bool SaveSettings() {
+base::Result<void> SaveSettings() {
     return SaveSettings(SettingsFilePath(), settingsRecord());
 }
 

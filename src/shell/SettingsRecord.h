@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,13 +74,13 @@ void fixLanguage(SettingsRecord& record);
 // Reads the file over the record as overlayBytes does; a missing, unreadable
 // or short file leaves the rest of the record as it was. Never fails.
 void LoadSettings(const std::string& filePath, SettingsRecord& record);
-// Writes the 1288 bytes through a temporary file renamed into place. Errors
-// are swallowed; the result only tells whether the file was written.
-bool SaveSettings(const std::string& filePath, const SettingsRecord& record);
+// Writes the 1288 bytes through a temporary file renamed into place; the
+// error says why the file was not written.
+base::Result<void> SaveSettings(const std::string& filePath, const SettingsRecord& record);
 
 // The process-wide record and its file below the install root.
 SettingsRecord& settingsRecord();
 void LoadSettings();
-bool SaveSettings();
+base::Result<void> SaveSettings();
 
 } // namespace kvx::shell

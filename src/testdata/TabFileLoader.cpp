@@ -111,27 +111,71 @@ std::string readFailureOf(int errorNumber) {
     return base::fileErrorText(errorNumber);
 }
 
+// The progress of one file's data step on a base::Progress: "Prova: " and the
+// path, a bar of 100 stepped to the percentage of bytes read, each
+// percentage shown once.
+class FileProgress {
+public:
+    FileProgress(base::Progress* progress, const std::string& path) : m_progress(progress), m_path(path) {}
+    bool active() const { return m_progress != nullptr; }
+    void start(std::int64_t totalBytes) {
+        if (!m_progress)
+            return;
+        m_total = totalBytes;
+        m_read = 0;
+        m_shown = -1;
+        m_progress->ShowProgress("Prova: " + m_path, 100);
+        show();
+    }
+    void advance(std::int64_t bytes) {
+        m_read += bytes;
+        show();
+    }
+    void finish() {
+        m_read = m_total;
+        show();
+    }
+
+private:
+    void show() {
+        if (!m_progress)
+            return;
+        const int percent =
+            m_total > 0 ? static_cast<int>(std::min<std::int64_t>(100, m_read * 100 / m_total)) : 0;
+        if (percent != m_shown) {
+            m_shown = percent;
+            m_progress->StepProgress(percent);
+        }
+    }
+
+    base::Progress* m_progress;
+    const std::string& m_path;
+    std::int64_t m_total = 0;
+    std::int64_t m_read = 0;
+    int m_shown = -1;
+};
+
 // Batches the progress of the data step: every line advances it by its
 // length in characters.
 class ProgressBatch {
 public:
-    explicit ProgressBatch(ProgressSink* sink) : m_sink(sink) {}
+    explicit ProgressBatch(FileProgress& progress) : m_progress(progress) {}
     ~ProgressBatch() { flush(); }
     void add(std::size_t bytes) {
-        if (!m_sink)
+        if (!m_progress.active())
             return;
         m_pending += static_cast<std::int64_t>(bytes);
         if (m_pending >= kProgressStepBytes)
             flush();
     }
     void flush() {
-        if (m_sink && m_pending > 0)
-            m_sink->advance(m_pending);
+        if (m_progress.active() && m_pending > 0)
+            m_progress.advance(m_pending);
         m_pending = 0;
     }
 
 private:
-    ProgressSink* m_sink;
+    FileProgress& m_progress;
     std::int64_t m_pending = 0;
 };
 
@@ -234,7 +278,7 @@ class TestFileScan {
 public:
     enum class NameLine { Given, FromFirstLine };
 
-    TestFileScan(const std::string& path, ProgressSink* progress) : m_path(path), m_progress(progress) {}
+    TestFileScan(const std::string& path, base::Progress* progress) : m_path(path), m_progress(progress, path) {}
 
     // Loads into an existing test (the loader's LoadTest).
     void loadInto(TdataProva& test, const Layout& layout) {
@@ -244,8 +288,7 @@ public:
             finishNamesAndUnits();
             return;
         }
-        if (m_progress)
-            m_progress->setMaximum(m_reader.fileSize());
+        m_progress.start(m_reader.fileSize());
         run();
     }
 
@@ -260,13 +303,13 @@ public:
             outcome.failure = readFailureOf(m_reader.errorNumber());
             return outcome;
         }
-        if (m_progress)
-            m_progress->setMaximum(m_reader.fileSize());
+        m_progress.start(m_reader.fileSize());
         run();
         if (!m_test) {
             outcome.failure = !m_failure.empty() ? m_failure : m_stopCause;
             return outcome;
         }
+        m_progress.finish();
         m_test->FileName = m_path.substr(0, 255);
         outcome.loaded = true;
         outcome.warnings = warnings();
@@ -553,7 +596,7 @@ private:
     }
 
     const std::string& m_path;
-    ProgressSink* m_progress;
+    FileProgress m_progress;
     TextLineReader m_reader;
     Layout m_layout;
     bool m_nameLineFromFile = false;
@@ -640,7 +683,7 @@ bool CountTestVectors(int x, int y, const std::string& path, int& v) {
     return true;
 }
 
-void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units, const std::string& path,
+void LoadTest(base::Progress* progress, FilePosition names, FilePosition units, const std::string& path,
               TdataProva& test, FilePosition data) {
     Layout layout;
     layout.nameLine = names.Y;
@@ -653,7 +696,7 @@ void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units, co
 }
 
 bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names, FilePosition units,
-                FilePosition data, ProgressSink* progress) {
+                FilePosition data, base::Progress* progress) {
     Layout layout;
     layout.nameLine = names.Y;
     layout.nameColumn = names.X;
@@ -665,39 +708,20 @@ bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names, F
 }
 
 TestFileLoad LoadTestFile(TDatabuffer& set, const std::string& path, const LoadingSettings& settings,
-                          ProgressSink* progress) {
+                          base::Progress* progress) {
     TestFileScan scan(path, progress);
     if (settings.LoadingType == 0)
         return scan.loadNew(set, TestFileScan::NameLine::Given, normalLayout(settings.HeaderRow));
     return scan.loadNew(set, TestFileScan::NameLine::FromFirstLine, Layout());
 }
 
-int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths, ProgressSink* progress,
+int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths, base::Progress* progress,
                   const LoadingSettings& settings) {
     int added = 0;
     for (const std::string& path : paths)
         if (LoadTestFile(set, path, settings, progress).loaded)
             ++added;
     return added;
-}
-
-void ProgressFunction::setMaximum(std::int64_t bytes) {
-    m_total = bytes;
-    m_read = 0;
-    if (m_report)
-        m_report(m_read, m_total);
-}
-
-void ProgressFunction::advance(std::int64_t bytes) {
-    m_read += bytes;
-    if (m_report)
-        m_report(std::min(m_read, m_total), m_total);
-}
-
-void ProgressFunction::finish() {
-    m_read = m_total;
-    if (m_report)
-        m_report(m_read, m_total);
 }
 
 std::string LoadWarning::message() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "testdata/TDatabuffer.h"
 #include "testdata/TdataProva.h"
 
@@ -27,31 +28,11 @@ struct FilePosition {
     int Y = 0;
 };
 
-// Receives the progress of the data step in bytes of line text.
-class ProgressSink {
-public:
-    virtual ~ProgressSink() = default;
-    virtual void setMaximum(std::int64_t bytes) = 0;
-    virtual void advance(std::int64_t bytes) = 0;
-};
-
-// A ProgressSink for a caller that shows progress itself (on a terminal,
-// say): report gets the bytes of line text read so far and the file's size.
-// Line ends are not counted, so the last report of a file may stay below its
-// size; finish reports the size as read.
-class ProgressFunction : public ProgressSink {
-public:
-    using Report = std::function<void(std::int64_t bytesRead, std::int64_t totalBytes)>;
-    explicit ProgressFunction(Report report) : m_report(std::move(report)) {}
-    void setMaximum(std::int64_t bytes) override;
-    void advance(std::int64_t bytes) override;
-    void finish();
-
-private:
-    Report m_report;
-    std::int64_t m_read = 0;
-    std::int64_t m_total = 0;
-};
+// The loaders below report the data step of a file they opened on a
+// base::Progress (which may be null): "Prova: " and the path with a bar of
+// 100, stepped to the percentage of the file's bytes of line text read (line
+// ends are not counted), and to 100 when a new test loaded. The caller hides
+// the progress when its work is done.
 
 // A test file that loaded, but probably not as its author meant.
 struct LoadWarning {
@@ -101,14 +82,14 @@ bool CountTestVectors(int x, int y, const std::string& path, int& v);
 // the name line, names, units, then the data rows from the data position to
 // the end of the file, ComputeMinMax, and names and units fitted to the
 // channel count. The file is read once. progress may be null.
-void LoadTest(ProgressSink* progress, FilePosition names, FilePosition units,
+void LoadTest(base::Progress* progress, FilePosition names, FilePosition units,
               const std::string& path, TdataProva& test, FilePosition data);
 // Reads one file with explicit positions in one pass: counts the vectors on
 // the data line, adds the test to set, fills it and sets its FileName.
 // False (no test added) when the file cannot be read or the count is not
 // positive.
 bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names,
-                FilePosition units, FilePosition data, ProgressSink* progress);
+                FilePosition units, FilePosition data, base::Progress* progress);
 // Loads one file in normal mode into set (one test when it loads) and says
 // how it went.
 //
@@ -119,11 +100,11 @@ bool LoadTestAt(TDatabuffer& set, const std::string& path, FilePosition names,
 // system stores (characters it cannot hold become "?"). Any other file is
 // Windows-1252 and kept byte for byte.
 TestFileLoad LoadTestFile(TDatabuffer& set, const std::string& path, const LoadingSettings& settings,
-                          ProgressSink* progress = nullptr);
+                          base::Progress* progress = nullptr);
 // Loads the files in normal mode, one test per file that loads; files that
 // cannot be read are skipped silently. Returns the number of tests added.
 int LoadTestFiles(TDatabuffer& set, const std::vector<std::string>& paths,
-                  ProgressSink* progress, const LoadingSettings& settings);
+                  base::Progress* progress, const LoadingSettings& settings);
 // Loads one file in normal mode into an empty set (the test becomes test 0).
 bool LoadSingleTest(TDatabuffer& set, const std::string& path, const LoadingSettings& settings);
 

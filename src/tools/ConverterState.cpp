@@ -136,10 +136,10 @@ ConverterState ConverterState::Load(const std::string& path) {
     return ReadFrom(*bytes);
 }
 
-bool ConverterState::Save(const std::string& path) const {
+base::Result<void> ConverterState::Save(const std::string& path) const {
     base::ByteWriter out;
     WriteTo(out);
-    return base::writeFileReplacing(path, out.data()).ok();
+    return base::writeFileReplacing(path, out.data());
 }
 
 } // namespace kvx::tools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 
@@ -79,7 +80,7 @@ public:
 
     // Reads and writes the file; failures leave the defaults or the old file.
     static ConverterState Load(const std::string& path);
-    bool Save(const std::string& path) const;
+    base::Result<void> Save(const std::string& path) const;
 };
 
 } // namespace kvx::tools

@@ -3,6 +3,7 @@
 #include "tools/TestNormalizer.h"
 #include "tools/TestSelection.h"
 
+#include "base/FileNames.h"
 #include "testdata/TextLineReader.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ bool ModelEditor::Open(const std::string& path) {
     return true;
 }
 
-bool ModelEditor::Save(const std::string& path) const { return Model.WriteModel(ModelFileName(path)); }
+base::Result<void> ModelEditor::Save(const std::string& path) const { return Model.WriteModel(ModelFileName(path)); }
 
-std::string ModelFileName(std::string_view path) { return WithExtension(path, kLoadingModelExtension); }
+std::string ModelFileName(std::string_view path) { return base::withExtension(path, kLoadingModelExtension); }
 
 } // namespace kvx::tools

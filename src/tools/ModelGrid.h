@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "tools/TModellocaricamento.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     // "&Apri": false (the window shows "File non compatibile!") when the file is no model.
     bool Open(const std::string& path);
     // "&Salva": the name gets ".WHF" in place of any extension.
-    bool Save(const std::string& path) const;
+    base::Result<void> Save(const std::string& path) const;
     // Closing with OK asks first while the model is changed.
     bool CloseNeedsQuestion() const { return Changed; }
 };

@@ -35,7 +35,7 @@ std::int64_t countLines(const std::string& path, std::int64_t stopAt) {
 } // namespace
 
 base::Result<void> LoadTestThroughModel(testdata::TDatabuffer& set, const std::string& path,
-                                        const TModellocaricamento& model, testdata::ProgressSink* progress) {
+                                        const TModellocaricamento& model, base::Progress* progress) {
     if (model.ValuesPos.line < 1)
         return base::Error{path + ": the loading model gives no values line (values position " +
                                positionText(model.ValuesPos) + ")",

@@ -19,6 +19,6 @@ namespace kvx::tools {
 // count) or when the values row has no field at or after the values column.
 base::Result<void> LoadTestThroughModel(testdata::TDatabuffer& set, const std::string& path,
                                         const TModellocaricamento& model,
-                                        testdata::ProgressSink* progress = nullptr);
+                                        base::Progress* progress = nullptr);
 
 } // namespace kvx::tools

@@ -68,8 +68,7 @@ void NormalizerChoice::WriteTo(base::ByteWriter& out) const {
     out.shortString(std::string_view(Resolution).substr(0, 255));
 }
 
-bool NormalizerChoice::ReadFrom(std::span<const std::uint8_t> bytes) {
-    base::ByteReader in(bytes);
+base::Result<void> NormalizerChoice::readFrom(base::ByteReader& in) {
     // Every caption takes at least its length byte.
     std::vector<std::string> chosen(in.count(1));
     for (std::string& caption : chosen)
@@ -77,25 +76,28 @@ bool NormalizerChoice::ReadFrom(std::span<const std::uint8_t> bytes) {
     const std::int32_t degree = in.i32();
     std::string resolution = in.shortString();
     if (!in.ok())
-        return false;
+        return in.takeError();
     for (std::string& caption : chosen)
         if (std::find(Found.begin(), Found.end(), caption) == Found.end())
             caption = std::string(kUnknownChannelCaption);
     Chosen = std::move(chosen);
     SetDegree(degree);
     Resolution = std::move(resolution);
-    return true;
+    return {};
 }
 
-bool NormalizerChoice::Load(const std::string& path) {
+base::Result<void> NormalizerChoice::Load(const std::string& path) {
     const auto bytes = base::readFilePrefix(path, std::numeric_limits<std::size_t>::max());
-    return bytes && ReadFrom(*bytes);
+    if (!bytes)
+        return base::Error{"Cannot read " + path, 0};
+    base::ByteReader in(*bytes);
+    return readFrom(in);
 }
 
-bool NormalizerChoice::Save(const std::string& path) const {
+base::Result<void> NormalizerChoice::Save(const std::string& path) const {
     base::ByteWriter out;
     WriteTo(out);
-    return base::writeFileReplacing(path, out.data()).ok();
+    return base::writeFileReplacing(path, out.data());
 }
 
 } // namespace kvx::tools

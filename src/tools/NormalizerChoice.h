@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/ByteReader.h"
 #include "base/ByteWriter.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <span>
@@ -59,11 +61,12 @@ public:
     // "Normawnd.set": count, the chosen captions as short strings (cut to
     // 255 characters), the degree, the resolution as a short string.
     void WriteTo(base::ByteWriter& out) const;
-    // Restores the chosen list, degree and resolution; a chosen caption not
-    // in Found shows as "????????????". A damaged file changes nothing.
-    bool ReadFrom(std::span<const std::uint8_t> bytes);
-    bool Load(const std::string& path);
-    bool Save(const std::string& path) const;
+    // Restores the chosen list, degree and resolution from in; a chosen
+    // caption not in Found shows as "????????????". A damaged record changes
+    // nothing and gives the reader's error.
+    base::Result<void> readFrom(base::ByteReader& in);
+    base::Result<void> Load(const std::string& path);
+    base::Result<void> Save(const std::string& path) const;
 };
 
 } // namespace kvx::tools

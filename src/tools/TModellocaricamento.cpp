@@ -83,10 +83,10 @@ bool TModellocaricamento::ReadModel(const std::string& path) {
     return readFrom(in).ok();
 }
 
-bool TModellocaricamento::WriteModel(const std::string& path) const {
+base::Result<void> TModellocaricamento::WriteModel(const std::string& path) const {
     base::ByteWriter out;
     writeTo(out);
-    return base::writeFileReplacing(path, out.data()).ok();
+    return base::writeFileReplacing(path, out.data());
 }
 
 } // namespace kvx::tools

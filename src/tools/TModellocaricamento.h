@@ -40,8 +40,8 @@ public:
     // and the rest reads; the model then holds the file's content. On false
     // the model is left as it was.
     bool ReadModel(const std::string& path);
-    // Creates or replaces the file (through a temporary name); false on any error.
-    bool WriteModel(const std::string& path) const;
+    // Creates or replaces the file (through a temporary name); the error says why it failed.
+    base::Result<void> WriteModel(const std::string& path) const;
 
     // The file's bytes, from the signature on.
     void writeTo(base::ByteWriter& out) const;

@@ -2,7 +2,8 @@
 
 #include "base/FileHelpers.h"
 
-#include "tools/ReplacingFileWriter.h"
+#include "base/FileNames.h"
+#include "base/OutputFile.h"
 
 #include "documents/TDocmaster.h"
 #include "pageframework/ObjectRecordDump.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -61,12 +61,12 @@ void collectFolder(const fs::path& folder, bool includeSubfolders, const std::ve
     files.insert(files.end(), found.begin(), found.end());
 }
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError() { return base::fileErrorText(errno); }
 
 // Copies a file into a writer with the lines inserted (see InsertLines).
 class LineInsertion {
 public:
-    LineInsertion(const InsertionOptions& options, ReplacingFileWriter& out) : m_options(options), m_out(out) {
+    LineInsertion(const InsertionOptions& options, base::OutputFile& out) : m_options(options), m_out(out) {
         for (const std::string& line : options.lines) {
             m_inserted += line;
             m_inserted += "\r\n";
@@ -147,13 +147,13 @@ private:
     void emit(const char* data, std::size_t size) {
         if (size == 0)
             return;
-        m_out.Write(std::string_view(data, size));
+        m_out.write(std::string_view(data, size));
         m_anyWritten = true;
         m_lastByte = data[size - 1];
     }
 
     const InsertionOptions& m_options;
-    ReplacingFileWriter& m_out;
+    base::OutputFile& m_out;
     std::string m_inserted;
     std::string m_firstField;
     bool m_firstFieldPending = false;
@@ -181,6 +181,14 @@ std::vector<FileProblem> missingAsSkipped(const RunFiles& files) {
     return skipped;
 }
 
+// The file a run is at, as its progress label, and the run's percentage.
+void showFileProgress(base::Progress* progress, const std::string& file, int percent) {
+    if (progress == nullptr)
+        return;
+    progress->ShowProgress(file, 100);
+    progress->StepProgress(percent);
+}
+
 } // namespace
 
 RunFiles CollectRunFiles(const std::vector<std::string>& sources, bool includeSubfolders,
@@ -200,18 +208,13 @@ RunFiles CollectRunFiles(const std::vector<std::string>& sources, bool includeSu
 }
 
 std::string KvxOutputName(std::string_view fileName, bool keepOldExtension) {
-    const std::size_t slash = fileName.rfind('/');
-    if (slash != std::string_view::npos)
-        fileName.remove_prefix(slash + 1);
-    std::string name(fileName);
-    const std::size_t dot = name.find('.');
-    if (dot != std::string::npos) {
-        if (keepOldExtension)
-            name.erase(dot, 1);
-        else
-            name.erase(dot);
-    }
-    return name + ".KVX";
+    // The name is cut at its first dot; the old extension may stay, without its dot.
+    const std::string_view name = base::fileNameOf(fileName);
+    const std::string_view extension = base::extensionOf(name, base::ExtensionDot::First);
+    std::string output(base::withoutExtension(name, base::ExtensionDot::First));
+    if (keepOldExtension && !extension.empty())
+        output += extension.substr(1);
+    return output + ".KVX";
 }
 
 std::string InsertionTargetPath(const std::string& source, const std::string& newRoot) {
@@ -238,11 +241,10 @@ base::Result<void> InsertLines(const std::string& source, const std::string& tar
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return base::Error{"cannot read " + source + ": not a file", 0};
 
-    ReplacingFileWriter out(target);
-    if (!out.Open())
-        return base::Error{out.Error(), 0};
-    if (samePath(source, target))
-        out.CopyPermissionsFrom(source);
+    // A test written over itself, or over an earlier copy, keeps its permission bits.
+    base::OutputFile out(target);
+    if (base::Result<void> opened = out.open(); !opened)
+        return opened;
     LineInsertion insertion(options, out);
     std::vector<char> buffer(kReadBytes);
     std::uint64_t offset = 0;
@@ -259,20 +261,17 @@ base::Result<void> InsertLines(const std::string& source, const std::string& tar
         offset += static_cast<std::uint64_t>(got);
     }
     insertion.finish();
-    if (!out.Commit())
-        return base::Error{out.Error(), 0};
-    return {};
+    return out.commit();
 }
 
 RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath, bool keepOldExtension,
-                           const testdata::LoadingSettings& loading, const RunProgress& progress) {
+                           const testdata::LoadingSettings& loading, base::Progress* progress) {
     RunReport report;
     report.skipped = missingAsSkipped(files);
     documents::TDocmaster holder;
     for (std::size_t i = 0; i < files.files.size(); ++i) {
         const std::string& file = files.files[i];
-        if (progress)
-            progress(file, percentOf(i, files.files.size()));
+        showFileProgress(progress, file, percentOf(i, files.files.size()));
         const fs::path sourcePath(file);
         const std::string output =
             (sourcePath.parent_path() / KvxOutputName(sourcePath.filename().string(), keepOldExtension)).string();
@@ -292,23 +291,21 @@ RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath
             report.skipped.push_back({file, "no test loaded from it"});
             continue;
         }
-        errno = 0;
-        if (!holder.Write(output)) {
-            const int failure = errno;
+        if (const base::Result<void> written = holder.Write(output); !written) {
             report.stopped = true;
-            report.stop = {file, "cannot write " + output + (failure ? ": " + std::string(std::strerror(failure)) : "")};
+            report.stop = {file, written.error().message};
             break;
         }
         ++report.written;
         report.outputs.push_back(output);
     }
-    if (progress && !report.stopped)
-        progress(std::string(), 100);
+    if (progress != nullptr && !report.stopped)
+        progress->StepProgress(100);
     return report;
 }
 
 RunReport RunInsertion(const RunFiles& files, const InsertionOptions& options, const std::string& newRoot,
-                       const RunProgress& progress) {
+                       base::Progress* progress) {
     RunReport report;
     report.skipped = missingAsSkipped(files);
     for (std::size_t i = 0; i < files.files.size(); ++i) {
@@ -340,11 +337,10 @@ RunReport RunInsertion(const RunFiles& files, const InsertionOptions& options, c
         } else {
             report.skipped.push_back({file, result.error().message});
         }
-        if (progress)
-            progress(file, percentOf(i, files.files.size()));
+        showFileProgress(progress, file, percentOf(i, files.files.size()));
     }
-    if (progress)
-        progress(std::string(), 100);
+    if (progress != nullptr)
+        progress->StepProgress(100);
     return report;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "base/Result.h"
 #include "testdata/TabFileLoader.h"
 
@@ -71,23 +72,21 @@ struct RunReport {
     FileProblem stop;
 };
 
-// Told "Prova: " path and the progress percentage of a run.
-using RunProgress = std::function<void(const std::string& path, int percent)>;
-
 // Builds one document per file from the project and writes it beside the
 // file under KvxOutputName (through a temporary name). A missing source, a
 // test that does not load or an output that cannot take a document (the
 // test itself, a folder, a read-only file) is skipped; a project that
-// cannot be read or a document that cannot be written ends the run. Progress is reported
-// before each file (file number times 100 divided by the count) and 100 at
-// the end.
+// cannot be read or a document that cannot be written ends the run. Progress
+// (may be null) shows each file's path as its label before the file, with a
+// bar of 100 at the file number times 100 divided by the count, and steps
+// to 100 at the end; the caller hides it.
 RunReport RunKvxConversion(const RunFiles& files, const std::string& projectPath, bool keepOldExtension,
-                           const testdata::LoadingSettings& loading, const RunProgress& progress);
+                           const testdata::LoadingSettings& loading, base::Progress* progress);
 
 // Inserts the lines into every file: over the file itself, or below newRoot
 // when it is not empty (missing folders created). A file that fails is
-// skipped and the run goes on; progress is reported after each file.
+// skipped and the run goes on; progress is shown as for RunKvxConversion.
 RunReport RunInsertion(const RunFiles& files, const InsertionOptions& options, const std::string& newRoot,
-                       const RunProgress& progress);
+                       base::Progress* progress);
 
 } // namespace kvx::tools

@@ -1,8 +1,7 @@
 #include "tools/TestNormalizer.h"
 
-#include "tools/ReplacingFileWriter.h"
-
 #include "base/NumberText.h"
+#include "base/OutputFile.h"
 #include "base/Separators.h"
 #include "base/TextEncoding.h"
 #include "testdata/PolynomialFit.h"
@@ -149,20 +148,20 @@ std::int64_t FindValueLine(const std::string& path, std::int64_t firstDataLine, 
 }
 
 base::Result<void> WriteNormalizedFile(const std::string& path, const NormalizedTest& result) {
-    ReplacingFileWriter out(path);
-    if (!out.Open())
-        return base::Error{out.Error(), 0};
-    out.Write("3\r\n\r\n");
+    base::OutputFile out(path);
+    if (base::Result<void> opened = out.open(); !opened)
+        return opened;
+    out.write("3\r\n\r\n");
     for (const std::string& name : result.names) {
-        out.Write(name);
-        out.Write("\t");
+        out.write(name);
+        out.write("\t");
     }
-    out.Write("\r\n");
+    out.write("\r\n");
     for (const std::string& unit : result.units) {
-        out.Write(unit);
-        out.Write("\t");
+        out.write(unit);
+        out.write("\t");
     }
-    out.Write("\r\n\r\n");
+    out.write("\r\n\r\n");
     const char separator = base::systemDecimalSeparator();
     const std::size_t rows = result.channels.empty() ? 0 : result.channels[0].size();
     // Rows are gathered into blocks of text, each value formatted in place.
@@ -171,7 +170,7 @@ base::Result<void> WriteNormalizedFile(const std::string& path, const Normalized
     const std::size_t rowBytes = result.channels.size() * (base::kMaxGeneralTextBytes + 1) + 2;
     for (std::size_t r = 0; r < rows; ++r) {
         if (block.size() - used < rowBytes) {
-            out.Write(std::string_view(block.data(), used));
+            out.write(std::string_view(block.data(), used));
             used = 0;
             block.resize(std::max(kWriteBlockBytes, rowBytes));
         }
@@ -182,10 +181,8 @@ base::Result<void> WriteNormalizedFile(const std::string& path, const Normalized
         block[used++] = '\r';
         block[used++] = '\n';
     }
-    out.Write(std::string_view(block.data(), used));
-    if (!out.Commit())
-        return base::Error{out.Error(), 0};
-    return {};
+    out.write(std::string_view(block.data(), used));
+    return out.commit();
 }
 
 void FillPreviewTest(const NormalizedTest& result, testdata::TdataProva& preview) {
@@ -229,16 +226,6 @@ NormalizedFile NormalizeTestToFile(const TestToNormalize& source, const std::vec
     }
     file.result = std::move(*fitted);
     return file;
-}
-
-std::string WithExtension(std::string_view path, std::string_view extension) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    std::string name(path);
-    if (dot != std::string_view::npos && dot >= nameStart)
-        name.erase(dot);
-    return name + std::string(extension);
 }
 
 } // namespace kvx::tools

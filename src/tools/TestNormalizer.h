@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileNames.h"
 #include "base/Result.h"
 #include "testdata/TDatabuffer.h"
 #include "testdata/TabFileLoader.h"
@@ -61,12 +62,8 @@ base::Result<void> WriteNormalizedFile(const std::string& path, const Normalized
 // the spare vector.
 void FillPreviewTest(const NormalizedTest& result, testdata::TdataProva& preview);
 
-// path with extension (".NRM", ".WHF") in place of its file name's
-// extension (from the name's last "."), or appended when the name has none.
-std::string WithExtension(std::string_view path, std::string_view extension);
-
 // The output name of a normalized test (risultato.txt gives risultato.NRM).
-inline std::string NormalizedFileName(std::string_view path) { return WithExtension(path, kNormalizedExtension); }
+inline std::string NormalizedFileName(std::string_view path) { return base::withExtension(path, kNormalizedExtension); }
 
 // A test file loaded for normalizing: its one test, and the file line its
 // data rows start on (three lines after the line of the channel names), so

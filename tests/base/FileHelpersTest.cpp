@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace kvx::base {
 namespace {
@@ -50,14 +49,7 @@ TEST(FileMask, MatchesLikeTheClassicSystem) {
     }
 }
 
-class FileHelpersFolder : public testsupport::TestFolder {
-protected:
-    static unsigned modeOf(const std::string& path) {
-        struct stat status {};
-        ::stat(path.c_str(), &status);
-        return status.st_mode & 07777;
-    }
-};
+class FileHelpersFolder : public testsupport::TestFolder {};
 
 TEST_F(FileHelpersFolder, ReadPrefixStopsAtTheLimit) {
     const std::string path = pathOf("data.bin");

@@ -10,6 +10,8 @@
 
 #include "base/Separators.h"
 
+#include "support/ProgressRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -212,15 +214,8 @@ TEST_F(ProjectFile, DamagedTypingTableFallsBackToTheDefaults) {
 TEST_F(ProjectFile, BuildReportsWarningsAndProgressPerTest) {
     DocumentModel document;
     BuildSettings settings;
-    std::vector<std::string> progressPaths;
-    std::int64_t lastRead = -1;
-    std::int64_t lastTotal = -1;
-    settings.progress = [&](const std::string& path, std::int64_t bytesRead, std::int64_t totalBytes) {
-        if (progressPaths.empty() || progressPaths.back() != path)
-            progressPaths.push_back(path);
-        lastRead = bytesRead;
-        lastTotal = totalBytes;
-    };
+    testsupport::ProgressRecorder progress;
+    settings.progress = &progress;
     const std::vector<std::string> tests = {testFile("no_data_rows.txt"), KVX_TEST_DATA, testFile("prova1.txt")};
     const BuildOutcome outcome = BuildDocument(document, "", tests, settings);
     EXPECT_EQ(outcome.testsLoaded, 2);
@@ -228,9 +223,10 @@ TEST_F(ProjectFile, BuildReportsWarningsAndProgressPerTest) {
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_EQ(outcome.warnings[0].path, tests[0]);
     EXPECT_EQ(outcome.warnings[0].kind, testdata::LoadWarning::Kind::NoChannels);
-    EXPECT_EQ(progressPaths, (std::vector<std::string>{tests[0], tests[2]}));
-    EXPECT_EQ(lastRead, static_cast<std::int64_t>(std::filesystem::file_size(tests[2])));
-    EXPECT_EQ(lastTotal, lastRead);
+    // The folder that does not load shows nothing; each test that loads ends at 100.
+    EXPECT_EQ(progress.shown(), (std::vector<std::string>{"Prova: " + tests[0], "Prova: " + tests[2]}));
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_EQ(progress.calls.back(), "step 100");
 }
 
 TEST_F(ProjectFile, ImportAppendsThePagesAndSelectsTheFirst) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvx::testsupport {
@@ -41,6 +42,12 @@ protected:
     static void writeText(const std::string& path, const std::string& text) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;
+    }
+    // The permission bits of a file (07777).
+    static unsigned modeOf(const std::string& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return status.st_mode & 07777;
     }
     static std::vector<std::uint8_t> readBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

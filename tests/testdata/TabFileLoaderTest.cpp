@@ -2,6 +2,8 @@
 
 #include "base/Separators.h"
 
+#include "support/ProgressRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -386,23 +388,20 @@ TEST_F(TestFiles, ExplicitPositionsSkipTheLeadingColumns) {
 }
 
 TEST_F(TestFiles, LoadTestFillsAnExistingTestAndReportsProgress) {
-    class Recorder : public kvx::testdata::ProgressSink {
-    public:
-        void setMaximum(std::int64_t bytes) override { maximum = bytes; }
-        void advance(std::int64_t bytes) override { position += bytes; }
-        std::int64_t maximum = -1;
-        std::int64_t position = 0;
-    };
     ScopedDecimalSeparator separator('.');
     const std::string path = write("banco.txt", kBancoFile);
     TDatabuffer set;
     TdataProva& test = set.AddTest(3);  // two channels for three data columns
     test.HeaderItems = {"old"};
-    Recorder progress;
+    kvx::testsupport::ProgressRecorder progress;
     kvx::testdata::LoadTest(&progress, {0, 3}, {0, 4}, path, test, {0, 6});
-    EXPECT_EQ(progress.maximum, static_cast<std::int64_t>(kBancoFile.size()));
-    // Every line counts with its text, line ends excluded: 8 lines of CRLF.
-    EXPECT_EQ(progress.position, static_cast<std::int64_t>(kBancoFile.size()) - 16);
+    // Every line counts with its text, line ends excluded: 8 lines of CRLF,
+    // and filling an existing test does not report the end as 100.
+    const auto size = static_cast<std::int64_t>(kBancoFile.size());
+    EXPECT_EQ(progress.shown(), std::vector<std::string>{"Prova: " + path});
+    ASSERT_FALSE(progress.steps().empty());
+    EXPECT_EQ(progress.steps().front(), 0);
+    EXPECT_EQ(progress.steps().back(), static_cast<int>((size - 16) * 100 / size));
     EXPECT_EQ(test.ChannelNames, (Texts{"a", "b"}));
     EXPECT_EQ(test.HeaderItems, (Texts{"1,1#3", "2,1#Banco 4", "1,2#Linea"}));
     EXPECT_EQ(textsOf(test.Channel(1)), (Texts{"2", "5", "8"}));
@@ -556,23 +555,24 @@ TEST_F(TestFiles, WarnsOfANamesLinePastTheEndAndOfATestWithoutChannels) {
     }
 }
 
-TEST_F(TestFiles, ProgressFunctionReportsBytesReadOfTheFileSize) {
+TEST_F(TestFiles, ProgressStepsThroughThePercentagesOfTheFileOnce) {
     std::string content = "1\na\tb\nu\tv\n-\n";
     while (content.size() < (3u << 20))
         content += "1.25\t2.5\r\n";
     const std::string path = write("large.txt", content);
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-    kvx::testdata::ProgressFunction progress(
-        [&](std::int64_t bytesRead, std::int64_t totalBytes) { reports.emplace_back(bytesRead, totalBytes); });
+    kvx::testsupport::ProgressRecorder progress;
     TDatabuffer set;
     ASSERT_TRUE(kvx::testdata::LoadTestFile(set, path, kAutomatic, &progress).loaded);
-    progress.finish();
-    const std::int64_t size = static_cast<std::int64_t>(content.size());
-    ASSERT_GE(reports.size(), 3u);  // the start, at least one step, the end
-    EXPECT_EQ(reports.front(), std::make_pair(std::int64_t{0}, size));
-    EXPECT_EQ(reports.back(), std::make_pair(size, size));
-    for (std::size_t i = 1; i < reports.size(); ++i) {
-        EXPECT_GE(reports[i].first, reports[i - 1].first);
-        EXPECT_EQ(reports[i].second, size);
-    }
+    EXPECT_EQ(progress.calls.front(), "show Prova: " + path + " 100");
+    const std::vector<int> steps = progress.steps();
+    ASSERT_GE(steps.size(), 3u);  // the start, at least one step, the end
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps.back(), 100);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_GT(steps[i], steps[i - 1]);  // rising, each percentage once
+
+    // A file that does not open shows nothing.
+    kvx::testsupport::ProgressRecorder none;
+    EXPECT_FALSE(kvx::testdata::LoadTestFile(set, path + ".absent", kAutomatic, &none).loaded);
+    EXPECT_TRUE(none.calls.empty());
 }

@@ -1,6 +1,7 @@
 #include "tools/TestConverter.h"
 
 #include "ToolsTestFiles.h"
+#include "support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,12 @@ TEST(RunInsertion, NewRootWritesBelowItAndLeavesTheSource) {
     const std::string source = folder / "Dati/Banco/t1.txt";
     writeText(source, "5\tTitolo\r\nr2\r\nr3\r\n");
     const std::string root = folder / "Out";
-    std::vector<int> percents;
-    const RunReport report = RunInsertion({{source}, {}}, {3, {"A", "B"}, true}, root,
-                                          [&](const std::string&, int percent) { percents.push_back(percent); });
+    kvx::testsupport::ProgressRecorder progress;
+    const RunReport report = RunInsertion({{source}, {}}, {3, {"A", "B"}, true}, root, &progress);
     EXPECT_EQ(report.written, 1);
     EXPECT_EQ(readText(source), "5\tTitolo\r\nr2\r\nr3\r\n");
     EXPECT_EQ(readText(InsertionTargetPath(source, root)), "7\tTitolo\r\nr2\r\nA\r\nB\r\nr3\r\n");
-    EXPECT_EQ(percents, (std::vector<int>{0, 100}));
+    EXPECT_EQ(progress.steps(), (std::vector<int>{0, 100}));
 }
 
 TEST(RunInsertion, OverTheSourceReplacesItWholeAndListsFailures) {
@@ -180,19 +180,13 @@ TEST(RunKvxConversion, WritesOneDocumentPerTestWithProgress) {
         files.push_back(folder / name);
         fs::copy_file(kExamples + name, files.back());
     }
-    std::vector<std::pair<std::string, int>> progress;
-    const RunReport report = RunKvxConversion({files, {}}, kExamples + "pompa-due-pagine.CPF", true, {},
-                                              [&](const std::string& path, int percent) {
-                                                  progress.emplace_back(path, percent);
-                                              });
+    kvx::testsupport::ProgressRecorder progress;
+    const RunReport report = RunKvxConversion({files, {}}, kExamples + "pompa-due-pagine.CPF", true, {}, &progress);
     EXPECT_EQ(report.written, 3);
     EXPECT_TRUE(report.skipped.empty());
     EXPECT_FALSE(report.stopped);
-    ASSERT_EQ(progress.size(), 4u);
-    const int expected[] = {0, 33, 66, 100};
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(progress[i].second, expected[i]);
-    EXPECT_EQ(progress[1].first, files[1]);
+    EXPECT_EQ(progress.steps(), (std::vector<int>{0, 33, 66, 100}));
+    EXPECT_EQ(progress.shown(), files);
     for (const char* name : {"prova1txt.KVX", "prova2txt.KVX", "prova3txt.KVX"})
         EXPECT_EQ(readText(folder / name).substr(1, 16), "Doc_Version_0.82") << name;
 }
@@ -211,7 +205,8 @@ TEST(RunKvxConversion, AWriteErrorEndsTheRunNamingTheFile) {
     }
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.stop.path, first);
-    EXPECT_NE(report.stop.reason.find("t1.KVX"), std::string::npos);
+    // The reason comes with the file: the system's own words for the full disk.
+    EXPECT_EQ(report.stop.reason, "cannot write " + (folder / "t1.KVX") + ": file too large");
     EXPECT_EQ(report.written, 0);
     EXPECT_FALSE(fs::exists(folder / "t2.KVX"));
     ASSERT_EQ(report.skipped.size(), 1u);

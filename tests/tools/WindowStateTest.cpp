@@ -5,6 +5,7 @@
 
 #include "ToolsTestFiles.h"
 
+#include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "shell/PathMemory.h"
 
@@ -161,7 +162,8 @@ TEST(NormalizerChoice, SettingsFileMarksChannelsTheTestLacks) {
     EXPECT_EQ(out.data().size(), 4u + 9 + 15 + 4 + 4);
 
     NormalizerChoice other({"Tempo[s]", "Coppia[N.m]"});
-    ASSERT_TRUE(other.ReadFrom(out.data()));
+    base::ByteReader whole(out.data());
+    ASSERT_TRUE(other.readFrom(whole));
     EXPECT_EQ(other.Chosen, (std::vector<std::string>{"Tempo[s]", "????????????"}));
     EXPECT_EQ(other.ChannelIndices(), (std::vector<int>{0, -1}));
     EXPECT_EQ(other.Degree, 4);
@@ -170,7 +172,8 @@ TEST(NormalizerChoice, SettingsFileMarksChannelsTheTestLacks) {
     for (std::size_t size = 0; size < out.data().size(); ++size) {
         SCOPED_TRACE(size);
         NormalizerChoice cut({"Tempo[s]"});
-        EXPECT_FALSE(cut.ReadFrom({out.data().data(), size}));
+        base::ByteReader in({out.data().data(), size});
+        EXPECT_FALSE(cut.readFrom(in));
         EXPECT_TRUE(cut.Chosen.empty());
         EXPECT_EQ(cut.Resolution, "200");
     }

@@ -3,6 +3,7 @@
 #include "app/UiText.h"
 
 #include "base/FileHelpers.h"
+#include "base/Progress.h"
 
 #include "tools/TestConverter.h"
 
@@ -31,6 +32,26 @@
 namespace kvx::app {
 
 namespace {
+
+// A run's progress on the window's status line ("Prova: " and the path) and
+// bar, shown at once.
+class StatusProgress : public base::Progress {
+public:
+    StatusProgress(QLabel* status, QProgressBar* bar) : m_status(status), m_bar(bar) {}
+    void ShowProgress(std::string_view text, int maximum) override {
+        m_status->setText(toolText(tools::kProgressPrefix) + QString::fromStdString(std::string(text)));
+        m_bar->setRange(0, maximum);
+    }
+    void StepProgress(int value) override {
+        m_bar->setValue(value);
+        QApplication::processEvents();
+    }
+    void HideProgress() override {}
+
+private:
+    QLabel* m_status;
+    QProgressBar* m_bar;
+};
 
 QStringList toQt(const std::vector<std::string>& list) {
     QStringList result;
@@ -268,15 +289,6 @@ void TFConverti_Kvx::applyPageRules() {
     m_newRootButton->setEnabled(shown.NewRootEnabled());
 }
 
-tools::RunProgress TFConverti_Kvx::progressOnWindow() {
-    return [this](const std::string& path, int percent) {
-        if (!path.empty())
-            m_status->setText(toolText(tools::kProgressPrefix) + QString::fromStdString(path));
-        m_progress->setValue(percent);
-        QApplication::processEvents();
-    };
-}
-
 void TFConverti_Kvx::ConvertiClick() {
     readControls();
     if (m_state.Sources.empty()) {
@@ -297,9 +309,10 @@ void TFConverti_Kvx::ConvertiClick() {
 void TFConverti_Kvx::runKvx() {
     const tools::RunFiles files = tools::CollectRunFiles(m_state.Sources, m_state.IncludeSubfolders, m_state.Masks);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    StatusProgress progress(m_status, m_progress);
     const tools::RunReport report =
         tools::RunKvxConversion(files, base::withTrailingSlash(m_folders.configurationsFolder) + m_state.Project,
-                                m_state.KeepOldExtension, m_loading, progressOnWindow());
+                                m_state.KeepOldExtension, m_loading, &progress);
     QApplication::restoreOverrideCursor();
     showRunEnd(report);
 }
@@ -314,9 +327,10 @@ void TFConverti_Kvx::runInsertion() {
     const tools::RunFiles files = tools::CollectRunFiles(m_state.Sources, m_state.IncludeSubfolders, m_state.Masks);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string newRoot = m_state.PathMode == tools::InsertionPathMode::NewPath ? m_state.NewRoot : std::string();
+    StatusProgress progress(m_status, m_progress);
     const tools::RunReport report =
         tools::RunInsertion(files, {m_state.InsertionLine, m_state.InsertedLines, m_state.RaiseHeaderCount}, newRoot,
-                            progressOnWindow());
+                            &progress);
     QApplication::restoreOverrideCursor();
     m_pages->widget(0)->setEnabled(true);
     applyPageRules();

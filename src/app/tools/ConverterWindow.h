@@ -47,7 +47,6 @@ private:
     void runInsertion();
     // "Processo terminato!" and the files the run did not do.
     void showRunEnd(const tools::RunReport& report);
-    tools::RunProgress progressOnWindow();
 
     TextBinder m_texts;
     ToolFolders m_folders;
