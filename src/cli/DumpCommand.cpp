@@ -175,8 +175,9 @@ public:
         for (std::size_t i = 0; i < table->entries.size(); ++i) {
             const graphs::TypingEntry& entry = table->entries[i];
             const std::size_t entryAt = at + i * graphs::TypingTable::kEntrySize;
-            std::string text = "entry " + std::to_string(i + 1) + ": colour " + ObjectRecordDump::colourText(entry.color) +
-                               ", style " + ObjectRecordDump::namedValue(entry.lineStyle, kLineStyleNames) + ", width " +
+            std::string text = "entry " + std::to_string(i + 1) + ": colour " +
+                               ObjectRecordDump::colourText(entry.color) + ", style " +
+                               ObjectRecordDump::namedValue(entry.lineStyle, kLineStyleNames) + ", width " +
                                std::to_string(entry.widthDots) + ", marker " +
                                ObjectRecordDump::namedValue(entry.markerKind, kMarkerNames);
             const bool reservedAsMade = entry.reserved1 == 1 && entry.reserved2 == decltype(entry.reserved2){} &&

@@ -98,6 +98,7 @@ private:
     std::uint64_t unsignedLe(std::size_t count);
     // The payload of an Int8, Int16 or Int32, sign-extended.
     std::int64_t integerPayload(ValueTag tag);
+    // Fails at the tag under the dump's rules, where the reader stands under the reader's.
     void failAtTag(std::size_t tagOffset, std::string message);
     void readList(int depth);
     void readCollection(int depth);
