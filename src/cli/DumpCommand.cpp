@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
 #include "cli/CommonOptions.h"
 
-#include "documents/LogicalFont.h"
+#include "documents/PageRecordObserver.h"
+#include "documents/TWPPage.h"
 #include "graphs/TypingTable.h"
-#include "pageframework/NamedConstants.h"
 #include "pageframework/ObjectRecordDump.h"
 #include "testdata/TDatabuffer.h"
 
@@ -19,7 +19,6 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +37,6 @@ constexpr OptionSpec kDumpOptions[] = {
 
 using pageframework::ObjectRecordDump;
 
-constexpr std::string_view kPageKindNames[] = {"PK_GRAPHIC", "PK_REPORT", "PK_REPORTPRO", "pk_none"};
-constexpr std::string_view kOrientationNames[] = {"poPortrait", "poLandscape"};
 constexpr std::string_view kLineStyleNames[] = {"Continuo", "Tratteggiato", "punteggiato", "Tratteggio+punto",
                                                 "Tratteggio+punto+punto"};
 constexpr std::string_view kMarkerNames[] = {"circle",       "square", "diamond", "triangle up",
@@ -48,34 +45,6 @@ constexpr std::string_view kMarkerNames[] = {"circle",       "square", "diamond"
 
 // The kinds of file the dump recognises.
 enum class FileKind { Document, Project, Graph, Report, Cells, Model, Unknown };
-
-std::string hex32(std::uint32_t value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text = "0x00000000";
-    for (int i = 0; i < 8; ++i)
-        text[9 - i] = digits[(value >> (4 * i)) & 0xF];
-    return text;
-}
-
-std::string colourText(std::uint32_t colour) {
-    const std::string_view name =
-        pageframework::NamedConstants::colours().nameOf(static_cast<std::int32_t>(colour));
-    if (name.empty())
-        return hex32(colour);
-    return std::string(name) + " (" + hex32(colour) + ")";
-}
-
-template <std::size_t N>
-std::string namedValue(std::int64_t value, const std::string_view (&names)[N]) {
-    std::string text = std::to_string(value);
-    if (value >= 0 && static_cast<std::size_t>(value) < N)
-        text += " " + std::string(names[value]);
-    return text;
-}
-
-std::string quotedShortString(const std::string& text) {
-    return std::to_string(text.size()) + " " + ObjectRecordDump::quote(text);
-}
 
 // The integer after the first "." of a signature, as the readers take it.
 std::optional<std::int32_t> signatureVersion(const std::string& signature) {
@@ -113,7 +82,7 @@ public:
         const std::string text = m_in.shortString();
         if (!m_in.ok())
             return std::nullopt;
-        std::string line = "signature = " + quotedShortString(text);
+        std::string line = "signature = " + ObjectRecordDump::quotedShortString(text);
         if (versioned) {
             const std::optional<std::int32_t> version = signatureVersion(text);
             line += version ? " (version " + std::to_string(*version) + ")" : " (no version)";
@@ -122,21 +91,12 @@ public:
         return text;
     }
 
-    bool i32Field(int indent, const std::string& name, std::int32_t& value) {
-        const std::size_t at = m_in.offset();
-        value = m_in.i32();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, name + " = " + std::to_string(value));
-        return true;
-    }
-
     bool shortStringField(int indent, const std::string& name) {
         const std::size_t at = m_in.offset();
         const std::string text = m_in.shortString();
         if (!m_in.ok())
             return false;
-        print(at, indent, name + " = " + quotedShortString(text));
+        print(at, indent, name + " = " + ObjectRecordDump::quotedShortString(text));
         return true;
     }
 
@@ -211,10 +171,11 @@ public:
         for (std::size_t i = 0; i < table->entries.size(); ++i) {
             const graphs::TypingEntry& entry = table->entries[i];
             const std::size_t entryAt = at + i * graphs::TypingTable::kEntrySize;
-            std::string text = "entry " + std::to_string(i + 1) + ": colour " + colourText(entry.color) +
-                               ", style " + namedValue(entry.lineStyle, kLineStyleNames) + ", width " +
+            std::string text = "entry " + std::to_string(i + 1) + ": colour " +
+                               ObjectRecordDump::colourText(entry.color) + ", style " +
+                               ObjectRecordDump::namedValue(entry.lineStyle, kLineStyleNames) + ", width " +
                                std::to_string(entry.widthDots) + ", marker " +
-                               namedValue(entry.markerKind, kMarkerNames);
+                               ObjectRecordDump::namedValue(entry.markerKind, kMarkerNames);
             const bool reservedAsMade = entry.reserved1 == 1 && entry.reserved2 == decltype(entry.reserved2){} &&
                                         entry.reserved3 == decltype(entry.reserved3){};
             if (!reservedAsMade)
@@ -251,89 +212,13 @@ public:
         return record(indent, "legend");
     }
 
+    // A page record, read by the page's own reader, which shows this dump
+    // every field it reads and leaves the records of the parts to it.
     bool pageRecord(int index, int count) {
-        const int indent = 1;
         print(m_in.offset(), 0, "page " + std::to_string(index + 1) + " of " + std::to_string(count));
-        std::size_t at = m_in.offset();
-        const std::uint16_t version = m_in.u16();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, "record version = " + std::to_string(version));
-        at = m_in.offset();
-        const std::uint32_t zoom = m_in.u32();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, "ZoomPercent = " + std::to_string(zoom));
-        at = m_in.offset();
-        std::int32_t margins[4];
-        for (std::int32_t& margin : margins)
-            margin = m_in.i32();
-        if (!m_in.ok())
-            return false;
-        print(at, indent,
-              "MarginsMm = " + std::to_string(margins[0]) + ", " + std::to_string(margins[1]) + ", " +
-                  std::to_string(margins[2]) + ", " + std::to_string(margins[3]) + " (left, top, right, bottom)");
-        at = m_in.offset();
-        const std::uint8_t showMargin = m_in.u8();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, "ShowMargin = " + std::to_string(showMargin));
-        std::int32_t value;
-        if (!i32Field(indent, "AltezzaIntestazione", value) || !i32Field(indent, "Altezzapiepagina", value))
-            return false;
-        at = m_in.offset();
-        const std::uint8_t orientation = m_in.u8();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, "printerorientation = " + namedValue(orientation, kOrientationNames));
-        at = m_in.offset();
-        const std::uint8_t kind = m_in.u8();
-        if (!m_in.ok())
-            return false;
-        print(at, indent, "PAGEKIND = " + namedValue(kind, kPageKindNames));
-        if (!shortStringField(indent, "pagename"))
-            return false;
-        if (version != 1) {
-            if (!logicalFont(indent))
-                return false;
-            at = m_in.offset();
-            const std::uint32_t colour = m_in.u32();
-            if (!m_in.ok())
-                return false;
-            print(at, indent, "infofont colour = " + colourText(colour));
-            if (!shortStringField(indent, "informazioni_up") || !shortStringField(indent, "informazioni_down"))
-                return false;
-        }
-        if (!record(indent, "header") || !record(indent, "footer"))
-            return false;
-        if (kind == 0) {
-            print(m_in.offset(), indent, "main element: graph stream");
-            return graphStream(indent + 1);
-        }
-        if (kind == 1)
-            return record(indent, "main element: report");
-        print(m_in.offset(), indent, "main element: none");
-        return true;
-    }
-
-    // The 60-byte font record, read by the record's own reader.
-    bool logicalFont(int indent) {
-        const std::size_t at = m_in.offset();
-        documents::LogicalFont font;
-        font.readFrom(m_in);
-        if (!m_in.ok())
-            return false;
-        const auto faceEnd = std::find(font.faceName.begin(), font.faceName.end(), std::uint8_t{0});
-        std::ostringstream text;
-        text << "infofont = height " << font.height << ", width " << font.width << ", escapement "
-             << font.escapement << ", orientation " << font.orientation << ", weight " << font.weight
-             << ", italic " << int(font.italic) << ", underline " << int(font.underline) << ", strike-out "
-             << int(font.strikeOut) << ", charset " << int(font.charSet) << ", output precision "
-             << int(font.outPrecision) << ", clip precision " << int(font.clipPrecision) << ", quality "
-             << int(font.quality) << ", pitch and family " << int(font.pitchAndFamily) << ", face "
-             << ObjectRecordDump::quote(std::string(font.faceName.begin(), faceEnd));
-        print(at, indent, text.str());
-        return true;
+        PageRecordDump observer(*this, 1);
+        documents::TWPPage page;
+        return page.ReadPageRecord(m_in, &observer).ok();
     }
 
     bool pages() {
@@ -470,6 +355,41 @@ public:
     }
 
 private:
+    // Prints the fields of a page record as its reader reads them, and the
+    // records of its parts, decoded without knowing their classes.
+    class PageRecordDump : public documents::PageRecordObserver {
+    public:
+        PageRecordDump(FileDump& dump, int indent) : m_dump(dump), m_indent(indent) {}
+        void field(std::size_t offset, std::string_view name, const std::string& value) override {
+            m_dump.print(offset, m_indent, std::string(name) + " = " + value);
+        }
+        void part(documents::PagePart part, documents::TPAGEKIND kind, base::ByteReader& in) override {
+            (void)in;  // the same reader as the dump's own
+            switch (part) {
+            case documents::PagePart::Header:
+                m_dump.record(m_indent, "header");
+                return;
+            case documents::PagePart::Footer:
+                m_dump.record(m_indent, "footer");
+                return;
+            case documents::PagePart::Main:
+                break;
+            }
+            if (kind == documents::TPAGEKIND::PK_GRAPHIC) {
+                m_dump.print(m_dump.offset(), m_indent, "main element: graph stream");
+                m_dump.graphStream(m_indent + 1);
+            } else if (kind == documents::TPAGEKIND::PK_REPORT) {
+                m_dump.record(m_indent, "main element: report");
+            } else {
+                m_dump.print(m_dump.offset(), m_indent, "main element: none");
+            }
+        }
+
+    private:
+        FileDump& m_dump;
+        int m_indent;
+    };
+
     std::span<const std::uint8_t> m_bytes;
     base::ByteReader m_in;
     std::ostream& m_out;

@@ -4,12 +4,18 @@
 #include "graphs/TWPGraph.h"
 #include "headers/TIntestazione.h"
 #include "pageframework/DefaultFont.h"
+#include "pageframework/ObjectRecordDump.h"
 #include "pageframework/ObjectStream.h"
 #include "reports/TWPReport.h"
+
+#include <algorithm>
+#include <string>
 
 namespace kvx::documents {
 
 namespace {
+
+using pageframework::ObjectRecordDump;
 
 // value * numerator / denominator rounded to nearest, halves away from zero;
 // 0 for a zero denominator.
@@ -24,6 +30,22 @@ std::int32_t mulDiv(std::int64_t value, std::int64_t numerator, std::int64_t den
     const std::int64_t half = denominator / 2;
     return static_cast<std::int32_t>(product >= 0 ? (product + half) / denominator
                                                   : -((-product + half) / denominator));
+}
+
+constexpr std::string_view kPageKindNames[] = {"PK_GRAPHIC", "PK_REPORT", "PK_REPORTPRO", "pk_none"};
+constexpr std::string_view kOrientationNames[] = {"poPortrait", "poLandscape"};
+
+// Every field of the information font's block, for an observer of the record.
+std::string fontText(const LogicalFont& font) {
+    const auto faceEnd = std::find(font.faceName.begin(), font.faceName.end(), std::uint8_t{0});
+    return "height " + std::to_string(font.height) + ", width " + std::to_string(font.width) + ", escapement " +
+           std::to_string(font.escapement) + ", orientation " + std::to_string(font.orientation) + ", weight " +
+           std::to_string(font.weight) + ", italic " + std::to_string(font.italic) + ", underline " +
+           std::to_string(font.underline) + ", strike-out " + std::to_string(font.strikeOut) + ", charset " +
+           std::to_string(font.charSet) + ", output precision " + std::to_string(font.outPrecision) +
+           ", clip precision " + std::to_string(font.clipPrecision) + ", quality " + std::to_string(font.quality) +
+           ", pitch and family " + std::to_string(font.pitchAndFamily) + ", face " +
+           ObjectRecordDump::quote(std::string(font.faceName.begin(), faceEnd));
 }
 
 } // namespace
@@ -172,20 +194,47 @@ void TWPPage::WritePageRecord(base::ByteWriter& out) const {
     }
 }
 
-base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in) {
+base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in, PageRecordObserver* observer) {
+    // Each field is shown to the observer once it was read whole; the reader's
+    // error is sticky, so the fields after a failure are never shown.
+    const auto show = [&](std::size_t offset, std::string_view name, const auto& text) {
+        if (observer != nullptr && in.ok())
+            observer->field(offset, name, text());
+    };
+    std::size_t at = in.offset();
     const std::uint16_t version = in.u16();
+    show(at, "record version", [&] { return std::to_string(version); });
+    at = in.offset();
     const std::uint32_t zoom = in.u32();
+    show(at, "ZoomPercent", [&] { return std::to_string(zoom); });
+    at = in.offset();
     PageMargins margins;
     margins.Left = in.i32();
     margins.Top = in.i32();
     margins.Right = in.i32();
     margins.Bottom = in.i32();
+    show(at, "MarginsMm", [&] {
+        return std::to_string(margins.Left) + ", " + std::to_string(margins.Top) + ", " +
+               std::to_string(margins.Right) + ", " + std::to_string(margins.Bottom) + " (left, top, right, bottom)";
+    });
+    at = in.offset();
     const std::uint8_t showMargin = in.u8();
+    show(at, "ShowMargin", [&] { return std::to_string(showMargin); });
+    at = in.offset();
     const std::int32_t headerHeight = in.i32();
+    show(at, "AltezzaIntestazione", [&] { return std::to_string(headerHeight); });
+    at = in.offset();
     const std::int32_t footerHeight = in.i32();
+    show(at, "Altezzapiepagina", [&] { return std::to_string(footerHeight); });
+    at = in.offset();
     const std::uint8_t orientation = in.u8();
+    show(at, "printerorientation", [&] { return ObjectRecordDump::namedValue(orientation, kOrientationNames); });
+    at = in.offset();
     const std::uint8_t kind = in.u8();
+    show(at, "PAGEKIND", [&] { return ObjectRecordDump::namedValue(kind, kPageKindNames); });
+    at = in.offset();
     std::string name = in.shortString();
+    show(at, "pagename", [&] { return ObjectRecordDump::quotedShortString(name); });
     if (!in.ok())
         return in.takeError();
     ZoomPercent = zoom;
@@ -198,11 +247,19 @@ base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in) {
     pagename = std::move(name);
 
     if (version != 1) {
+        at = in.offset();
         LogicalFont font;
         font.readFrom(in);
+        show(at, "infofont", [&] { return fontText(font); });
+        at = in.offset();
         const std::uint32_t colour = in.u32();
+        show(at, "infofont colour", [&] { return ObjectRecordDump::colourText(colour); });
+        at = in.offset();
         std::string up = in.shortString();
+        show(at, "informazioni_up", [&] { return ObjectRecordDump::quotedShortString(up); });
+        at = in.offset();
         std::string down = in.shortString();
+        show(at, "informazioni_down", [&] { return ObjectRecordDump::quotedShortString(down); });
         if (!in.ok())
             return in.takeError();
         font.applyTo(infofont);
@@ -210,6 +267,16 @@ base::Result<void> TWPPage::ReadPageRecord(base::ByteReader& in) {
         m_readInfoFont = font;
         informazioni_up = std::move(up);
         informazioni_down = std::move(down);
+    }
+
+    if (observer != nullptr) {
+        // The observer reads the parts; the page keeps its own.
+        for (const PagePart part : {PagePart::Header, PagePart::Footer, PagePart::Main}) {
+            observer->part(part, PAGEKIND, in);
+            if (!in.ok())
+                return in.takeError();
+        }
+        return {};
     }
 
     if (const base::Result<void> header = pageframework::ReadObject(in, *m_header); !header)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/LogicalFont.h"
+#include "documents/PageRecordObserver.h"
 
 #include "pageframework/PersistentFont.h"
 #include "pageframework/TMetaobj.h"
@@ -137,7 +138,9 @@ public:
     // page a new graph and its graph stream, for a report page a new report
     // and its record. A version 1 record has no information font and texts.
     // On failure in fails with the error and the page keeps what was read.
-    base::Result<void> ReadPageRecord(base::ByteReader& in);
+    // An observer is shown each field with its offset and reads the header,
+    // footer and main element records itself; the page keeps its parts.
+    base::Result<void> ReadPageRecord(base::ByteReader& in, PageRecordObserver* observer = nullptr);
 
     // When different, stores the zoom.
     void SetZoomPercent(std::uint32_t value);

@@ -1,6 +1,8 @@
 #include "pageframework/ObjectRecordDump.h"
 
 #include "pageframework/ExtendedFloat.h"
+#include "pageframework/NamedConstants.h"
+#include "pageframework/TaggedValueWalker.h"
 #include "pageframework/ValueTag.h"
 
 #include "base/TextEncoding.h"
@@ -10,12 +12,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace kvx::pageframework {
 
 namespace {
 
-constexpr int kMaxDepth = 32;
+constexpr int kMaxDepth = TaggedValueWalker::kMaxDepth;
 // Binary values inside binary values are searched for records this deep.
 constexpr int kMaxEmbeddedDepth = 8;
 // Places in one binary value where "TPF0" starts no complete record before
@@ -132,312 +136,188 @@ std::string currencyText(std::int64_t raw) {
 }
 
 // Walks records over a byte span, appending lines when it has somewhere to
-// put them (without, it only checks that a complete record is there).
-class Decoder {
+// put them (without, it only checks that a complete record is there). The
+// values of the records are read by the tagged value walker, which tells
+// this decoder what it finds.
+class Decoder : private TaggedValueVisitor {
 public:
     Decoder(std::span<const std::uint8_t> bytes, std::size_t bias, std::vector<std::string>* lines,
             const DumpOptions& options, int embedDepth)
-        : m_bytes(bytes), m_bias(bias), m_lines(lines), m_options(options), m_embedDepth(embedDepth) {}
+        : m_bytes(bytes), m_in(bytes), m_bias(bias), m_lines(lines), m_options(options), m_embedDepth(embedDepth) {}
 
     bool record(int indent, int depth);
-    std::size_t position() const { return m_pos; }
-    bool failed() const { return m_failed; }
-    const std::string& message() const { return m_message; }
-    std::size_t errorPosition() const { return m_errorPos; }
+    std::size_t position() const { return m_in.offset(); }
+    const std::string& message() const { return m_in.error().message; }
+    std::size_t errorPosition() const { return m_in.error().offset; }
 
 private:
-    void fail(std::string message) {
-        if (m_failed)
-            return;
-        m_failed = true;
-        m_message = std::move(message);
-        m_errorPos = m_pos;
-    }
-    bool has(std::size_t count) {
-        if (m_failed)
-            return false;
-        if (m_bytes.size() - m_pos < count) {
-            fail("Stream read error");
-            return false;
-        }
-        return true;
-    }
-    std::uint64_t unsignedLe(std::size_t count) {
-        if (!has(count))
-            return 0;
-        std::uint64_t value = 0;
-        for (std::size_t i = count; i-- > 0;)
-            value = (value << 8) | m_bytes[m_pos + i];
-        m_pos += count;
-        return value;
-    }
-    // The payload of an Int8, Int16, Int32 or Int64 tag, sign-extended.
-    std::int64_t integerPayload(ValueTag tag) {
-        switch (tag) {
-        case ValueTag::Int8:
-            return static_cast<std::int8_t>(unsignedLe(1));
-        case ValueTag::Int16:
-            return static_cast<std::int16_t>(unsignedLe(2));
-        case ValueTag::Int32:
-            return static_cast<std::int32_t>(unsignedLe(4));
-        default:
-            return static_cast<std::int64_t>(unsignedLe(8));
-        }
-    }
-    std::span<const std::uint8_t> take(std::size_t count) {
-        if (!has(count))
-            return {};
-        const auto out = m_bytes.subspan(m_pos, count);
-        m_pos += count;
-        return out;
-    }
-    std::string text(std::size_t count) {
-        const auto bytes = take(count);
-        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    std::string shortString() { return text(static_cast<std::size_t>(unsignedLe(1))); }
-    std::uint8_t peek() { return has(1) ? m_bytes[m_pos] : 0; }
+    bool has(std::size_t count) { return TaggedValueWalker::has(m_in, count); }
+    std::uint8_t peek() { return has(1) ? m_in.peek() : 0; }
+    std::string shortString() { return TaggedValueWalker::shortString(m_in); }
 
     void emit(std::size_t at, int indent, const std::string& content) {
         if (m_lines != nullptr)
             m_lines->push_back(ObjectRecordDump::formatOffset(m_bias + at) + ": " +
                                std::string(static_cast<std::size_t>(indent) * 2, ' ') + content);
     }
+    // The line of a value starts at its property's name when it has one,
+    // else at its tag.
+    void emitValue(const TaggedValue& value, const std::string& text) {
+        const std::size_t at = m_head ? m_head->first : value.offset;
+        const std::string head = m_head ? m_head->second : std::string();
+        m_head.reset();
+        emit(at, m_indent, head + std::string(valueTagName(static_cast<std::uint8_t>(value.tag))) + text);
+    }
 
-    bool readTag(std::uint8_t& tag);
-    void value(std::size_t at, int indent, const std::string& head, int depth);
+    void value(const TaggedValue& value) override;
+    void beginNested(const TaggedValue& value) override {
+        emitValue(value, "");
+        ++m_indent;
+    }
+    void beginItem(std::size_t offset, std::optional<std::int64_t> order) override {
+        emit(offset, m_indent, order ? "item " + std::to_string(*order) : "item");
+        ++m_indent;
+    }
+    void itemProperty(std::size_t offset, std::string_view name) override {
+        m_head.emplace(offset, ObjectRecordDump::bareName(name) + " = ");
+    }
+    void endNested(std::size_t offset) override {
+        emit(offset, m_indent, "EndOfList");
+        --m_indent;
+    }
+
     void propertyEntries(int indent, int depth);
     void binaryContent(std::span<const std::uint8_t> payload, std::size_t payloadPos, int indent);
     void rawBytes(std::span<const std::uint8_t> bytes, std::size_t at, int indent);
 
     std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
+    base::ByteReader m_in;
     std::size_t m_bias;
     std::vector<std::string>* m_lines;
     const DumpOptions& m_options;
     int m_embedDepth;
-    bool m_failed = false;
-    std::string m_message;
-    std::size_t m_errorPos = 0;
+    // Where the next value's line goes: its indent, and the offset and text
+    // of the property name in front of it.
+    int m_indent = 0;
+    std::optional<std::pair<std::size_t, std::string>> m_head;
 };
 
-bool Decoder::readTag(std::uint8_t& tag) {
-    tag = static_cast<std::uint8_t>(unsignedLe(1));
-    if (m_failed)
-        return false;
-    if (tag > kLastValueTag) {
-        --m_pos;
-        fail("Invalid property value");
-        return false;
-    }
-    return true;
-}
-
 bool Decoder::record(int indent, int depth) {
-    const std::size_t start = m_pos;
+    const std::size_t start = m_in.offset();
     if (depth > kMaxDepth) {
-        fail("Nesting too deep");
+        m_in.fail("Nesting too deep");
         return false;
     }
     if (depth == 0) {
         if (!has(4))
             return false;
-        if (std::memcmp(m_bytes.data() + m_pos, "TPF0", 4) != 0) {
-            fail("Invalid stream format");
+        if (std::memcmp(m_bytes.data() + start, "TPF0", 4) != 0) {
+            m_in.fail("Invalid stream format");
             return false;
         }
-        m_pos += 4;
+        m_in.skip(4);
     }
     std::string prefix;
-    if (const std::uint8_t next = peek(); !m_failed && (next & 0xF0) == 0xF0) {
-        ++m_pos;
+    if (const std::uint8_t next = peek(); m_in.ok() && (next & 0xF0) == 0xF0) {
+        m_in.skip(1);
         prefix = " [prefix flags " + std::to_string(next & 0x0F);
         if ((next & 0x02) != 0) {
-            std::uint8_t tag = 0;
-            if (!readTag(tag))
+            TaggedValueWalker walker(m_in, TaggedValueWalker::Rules::Dump);
+            const std::size_t at = m_in.offset();
+            const std::optional<ValueTag> tag = walker.readTag();
+            if (!tag)
                 return false;
-            if (tag != static_cast<std::uint8_t>(ValueTag::Int8) && tag != static_cast<std::uint8_t>(ValueTag::Int16) &&
-                tag != static_cast<std::uint8_t>(ValueTag::Int32)) {
-                fail("Invalid property value");
+            if (*tag != ValueTag::Int8 && *tag != ValueTag::Int16 && *tag != ValueTag::Int32) {
+                m_in.fail("Invalid property value");
                 return false;
             }
-            const std::int64_t position = integerPayload(static_cast<ValueTag>(tag));
-            prefix += ", position " + std::to_string(position);
+            prefix += ", position " + std::to_string(walker.readPayload(*tag, at, 0).integer);
         }
         prefix += "]";
     }
     const std::string className = shortString();
     const std::string objectName = shortString();
-    if (m_failed)
+    if (!m_in.ok())
         return false;
     emit(start, indent,
          "object " + ObjectRecordDump::bareName(className) + " " + ObjectRecordDump::quote(objectName) + prefix);
     propertyEntries(indent + 1, depth);
-    ++m_pos;  // end of properties (propertyEntries stopped on it)
-    while (!m_failed && peek() != 0)
+    m_in.skip(1);  // end of properties (propertyEntries stopped on it)
+    while (m_in.ok() && peek() != 0)
         record(indent + 1, depth + 1);
-    if (m_failed)
+    if (!m_in.ok())
         return false;
-    emit(m_pos, indent, "end");
-    ++m_pos;
+    emit(m_in.offset(), indent, "end");
+    m_in.skip(1);
     return true;
 }
 
 void Decoder::propertyEntries(int indent, int depth) {
-    while (!m_failed && peek() != 0) {
-        const std::size_t at = m_pos;
+    while (m_in.ok() && peek() != 0) {
+        const std::size_t at = m_in.offset();
         const std::string path = shortString();
-        if (m_failed)
+        if (!m_in.ok())
             return;
-        value(at, indent, ObjectRecordDump::bareName(path) + " = ", depth + 1);
+        m_indent = indent;
+        m_head.emplace(at, ObjectRecordDump::bareName(path) + " = ");
+        TaggedValueWalker(m_in, TaggedValueWalker::Rules::Dump, this).readValue(depth + 1);
     }
 }
 
-void Decoder::value(std::size_t at, int indent, const std::string& head, int depth) {
-    if (depth > kMaxDepth) {
-        fail("Nesting too deep");
-        return;
-    }
-    std::uint8_t byte = 0;
-    if (!readTag(byte))
-        return;
-    const auto tag = static_cast<ValueTag>(byte);
-    const std::string name(valueTagName(byte));
-    switch (tag) {
-    case ValueTag::EndOfList:
-    case ValueTag::False:
-    case ValueTag::True:
-    case ValueTag::Nil:
-        emit(at, indent, head + name);
-        return;
+void Decoder::value(const TaggedValue& value) {
+    switch (value.tag) {
     case ValueTag::Int8:
     case ValueTag::Int16:
     case ValueTag::Int32:
-    case ValueTag::Int64: {
-        const std::int64_t number = integerPayload(tag);
-        if (!m_failed)
-            emit(at, indent, head + name + " " + std::to_string(number));
+    case ValueTag::Int64:
+        emitValue(value, " " + std::to_string(value.integer));
         return;
-    }
     case ValueTag::Extended: {
-        const auto bytes = take(ExtendedFloat::kSize);
-        if (m_failed)
-            return;
-        const ExtendedFloat extended =
-            ExtendedFloat::fromBytes(std::span<const std::uint8_t, ExtendedFloat::kSize>(bytes.data(), ExtendedFloat::kSize));
-        emit(at, indent,
-             head + name + " " + shortest(extended.toDouble()) + " [" + hex(extended.signAndExponent(), 4) + " " +
-                 hex(extended.significand(), 16) + "]");
+        const ExtendedFloat extended = ExtendedFloat::fromBytes(
+            std::span<const std::uint8_t, ExtendedFloat::kSize>(value.payload.data(), ExtendedFloat::kSize));
+        emitValue(value, " " + shortest(extended.toDouble()) + " [" + hex(extended.signAndExponent(), 4) + " " +
+                             hex(extended.significand(), 16) + "]");
         return;
     }
     case ValueTag::Single: {
-        const auto bits = static_cast<std::uint32_t>(unsignedLe(4));
-        if (!m_failed)
-            emit(at, indent, head + name + " " + shortest(std::bit_cast<float>(bits)) + " [" + hex(bits, 8) + "]");
+        const auto bits = static_cast<std::uint32_t>(value.integer);
+        emitValue(value, " " + shortest(std::bit_cast<float>(bits)) + " [" + hex(bits, 8) + "]");
         return;
     }
     case ValueTag::Date: {
-        const std::uint64_t bits = unsignedLe(8);
-        if (!m_failed)
-            emit(at, indent, head + name + " " + shortest(std::bit_cast<double>(bits)) + " [" + hex(bits, 16) + "]");
+        const auto bits = static_cast<std::uint64_t>(value.integer);
+        emitValue(value, " " + shortest(std::bit_cast<double>(bits)) + " [" + hex(bits, 16) + "]");
         return;
     }
-    case ValueTag::Currency: {
-        const auto raw = static_cast<std::int64_t>(unsignedLe(8));
-        if (!m_failed)
-            emit(at, indent, head + name + " " + currencyText(raw));
+    case ValueTag::Currency:
+        emitValue(value, " " + currencyText(value.integer));
         return;
-    }
     case ValueTag::String:
-    case ValueTag::LongString: {
-        const std::size_t length = static_cast<std::size_t>(unsignedLe(tag == ValueTag::String ? 1 : 4));
-        const std::string content = text(length);
-        if (!m_failed)
-            emit(at, indent, head + name + " " + std::to_string(length) + " " + ObjectRecordDump::quote(content));
+    case ValueTag::LongString:
+        emitValue(value, " " + std::to_string(value.payload.size()) + " " + ObjectRecordDump::quote(value.text()));
         return;
-    }
-    case ValueTag::Utf8String: {
-        const std::size_t length = static_cast<std::size_t>(unsignedLe(4));
-        const std::string content = text(length);
-        if (!m_failed)
-            emit(at, indent, head + name + " " + std::to_string(length) + " \"" + escapeUtf8(content) + "\"");
+    case ValueTag::Utf8String:
+        emitValue(value, " " + std::to_string(value.payload.size()) + " \"" + escapeUtf8(value.text()) + "\"");
         return;
-    }
-    case ValueTag::WideString: {
-        const std::size_t count = static_cast<std::size_t>(unsignedLe(4));
-        if (m_failed)
-            return;
-        if (count > (m_bytes.size() - m_pos) / 2) {
-            fail("Stream read error");
-            return;
-        }
-        std::u16string units(count, u'\0');
-        for (char16_t& unit : units)
-            unit = static_cast<char16_t>(unsignedLe(2));
-        emit(at, indent, head + name + " " + std::to_string(count) + " \"" + escapeUtf16(units) + "\"");
+    case ValueTag::WideString:
+        emitValue(value, " " + std::to_string(value.payload.size() / 2) + " \"" + escapeUtf16(value.units()) + "\"");
         return;
-    }
-    case ValueTag::Ident: {
-        const std::string identifier = shortString();
-        if (!m_failed)
-            emit(at, indent, head + name + " " + ObjectRecordDump::bareName(identifier));
+    case ValueTag::Ident:
+        emitValue(value, " " + ObjectRecordDump::bareName(value.text()));
         return;
-    }
     case ValueTag::Set: {
         std::string members;
-        for (std::string member = shortString(); !m_failed && !member.empty(); member = shortString())
+        for (const std::string& member : value.members)
             members += (members.empty() ? "" : ", ") + ObjectRecordDump::bareName(member);
-        if (!m_failed)
-            emit(at, indent, head + name + " [" + members + "]");
+        emitValue(value, " [" + members + "]");
         return;
     }
-    case ValueTag::Binary: {
-        const std::size_t length = static_cast<std::size_t>(unsignedLe(4));
-        const std::size_t payloadPos = m_pos;
-        const auto payload = take(length);
-        if (m_failed)
-            return;
-        emit(at, indent, head + name + " " + std::to_string(length));
-        binaryContent(payload, payloadPos, indent + 1);
+    case ValueTag::Binary:
+        emitValue(value, " " + std::to_string(value.payload.size()));
+        binaryContent(value.payload, value.payloadOffset, m_indent + 1);
         return;
-    }
-    case ValueTag::List:
-        emit(at, indent, head + name);
-        while (!m_failed && peek() != 0)
-            value(m_pos, indent + 1, std::string(), depth + 1);
-        if (!m_failed)
-            emit(m_pos, indent + 1, "EndOfList");
-        ++m_pos;
-        return;
-    case ValueTag::Collection:
-        emit(at, indent, head + name);
-        while (!m_failed && peek() != 0) {
-            const std::size_t itemAt = m_pos;
-            std::string item = "item";
-            std::uint8_t itemTag = 0;
-            if (!readTag(itemTag))
-                return;
-            if (itemTag >= 2 && itemTag <= 4) {
-                const std::int64_t order = integerPayload(static_cast<ValueTag>(itemTag));
-                item += " " + std::to_string(order);
-                if (!readTag(itemTag))
-                    return;
-            }
-            if (itemTag != static_cast<std::uint8_t>(ValueTag::List)) {
-                --m_pos;
-                fail("Invalid property value");
-                return;
-            }
-            emit(itemAt, indent + 1, item);
-            propertyEntries(indent + 2, depth + 1);
-            if (m_failed)
-                return;
-            emit(m_pos, indent + 2, "EndOfList");
-            ++m_pos;
-        }
-        if (!m_failed)
-            emit(m_pos, indent + 1, "EndOfList");
-        ++m_pos;
+    default:
+        emitValue(value, "");
         return;
     }
 }
@@ -505,6 +385,23 @@ std::string ObjectRecordDump::hexBytes(std::span<const std::uint8_t> bytes, std:
     if (shown < bytes.size())
         out += " ...";
     return out + " |" + preview + "|";
+}
+
+std::string ObjectRecordDump::colourText(std::uint32_t colour) {
+    const std::string value = "0x" + hex(colour, 8);
+    const std::string_view name = NamedConstants::colours().nameOf(static_cast<std::int32_t>(colour));
+    return name.empty() ? value : std::string(name) + " (" + value + ")";
+}
+
+std::string ObjectRecordDump::namedValue(std::int64_t value, std::span<const std::string_view> names) {
+    std::string text = std::to_string(value);
+    if (value >= 0 && static_cast<std::uint64_t>(value) < names.size())
+        text += " " + std::string(names[static_cast<std::size_t>(value)]);
+    return text;
+}
+
+std::string ObjectRecordDump::quotedShortString(std::string_view cp1252) {
+    return std::to_string(cp1252.size()) + " " + quote(cp1252);
 }
 
 base::Result<void> ObjectRecordDump::dumpRecord(base::ByteReader& in, std::vector<std::string>& lines, int indent,

@@ -57,6 +57,12 @@ public:
     // A name (class, property, identifier) bare, escaped as above, spaces too.
     static std::string bareName(std::string_view cp1252);
     static std::string hexBytes(std::span<const std::uint8_t> bytes, std::size_t maxShown);
+    // A colour by its name when it has one, and its value: "clRed (0x000000FF)", "0x00123456".
+    static std::string colourText(std::uint32_t colour);
+    // A number followed by the name it stands for when names has one: "1 poLandscape".
+    static std::string namedValue(std::int64_t value, std::span<const std::string_view> names);
+    // A short string's length and its quoted text: 5 "Curve".
+    static std::string quotedShortString(std::string_view cp1252);
 
 private:
     DumpOptions m_options;

@@ -5,6 +5,9 @@
 #include "pageframework/ExtraPropertyFiler.h"
 #include "pageframework/PersistentComponent.h"
 #include "pageframework/StreamText.h"
+#include "pageframework/TaggedValueWalker.h"
+
+#include <type_traits>
 
 namespace kvx::pageframework {
 
@@ -15,16 +18,34 @@ constexpr std::string_view kStreamReadError = "Stream read error";
 constexpr std::string_view kInvalidPropertyValue = "Invalid property value";
 constexpr std::string_view kInvalidPropertyPath = "Invalid property path";
 constexpr std::string_view kReadOnly = "Property is read-only";
-// Deeper nesting of lists, collections or child records than any record
-// needs; a hostile record cannot exhaust the stack.
+// Deeper nesting of child records than any record needs; a hostile record
+// cannot exhaust the stack.
 constexpr std::string_view kNestingTooDeep = "Nesting too deep";
-constexpr int kMaxDepth = 32;
+constexpr int kMaxDepth = TaggedValueWalker::kMaxDepth;
 // What base::ByteReader reports when a binary reader runs past its buffer:
 // for the record that is a read past the end of its stream.
 constexpr std::string_view kByteReaderEndOfData = "Unexpected end of data";
 
 bool isIntegerTag(ValueTag tag) {
     return tag == ValueTag::Int8 || tag == ValueTag::Int16 || tag == ValueTag::Int32;
+}
+
+// The text of a string value as Windows-1252; false for other tags.
+bool stringText(const TaggedValue& value, std::string& text) {
+    switch (value.tag) {
+    case ValueTag::String:
+    case ValueTag::LongString:
+        text = value.text();
+        return true;
+    case ValueTag::Utf8String:
+        text = StreamText::fromUtf8(value.text());
+        return true;
+    case ValueTag::WideString:
+        text = StreamText::fromUtf16(value.units());
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::string notExist(std::string_view name) {
@@ -68,148 +89,35 @@ std::string ObjectStreamReader::shortString() {
     return bytesText(length);
 }
 
+template <class Step>
+auto ObjectStreamReader::walk(Step&& step) -> std::invoke_result_t<Step, TaggedValueWalker&> {
+    if (m_failed)
+        return {};
+    // The walk fails its own copy of the input, so that the failure is
+    // recorded here, where a property entry can still name itself in it.
+    base::ByteReader view = m_in;
+    TaggedValueWalker walker(view, TaggedValueWalker::Rules::Reader);
+    auto result = step(walker);
+    if (view.ok()) {
+        m_in.seek(view.offset());
+    } else {
+        m_in.seek(view.error().offset);
+        fail(view.error().message);
+    }
+    return result;
+}
+
 ValueTag ObjectStreamReader::readTag() {
-    const std::uint8_t byte = u8();
-    if (m_failed)
-        return ValueTag::EndOfList;
-    if (byte > kLastValueTag) {
-        fail(std::string(kInvalidPropertyValue));
-        return ValueTag::EndOfList;
-    }
-    return static_cast<ValueTag>(byte);
+    m_tagOffset = m_in.offset();
+    return walk([](TaggedValueWalker& walker) { return walker.readTag(); }).value_or(ValueTag::EndOfList);
 }
 
-std::int64_t ObjectStreamReader::readIntegerPayload(ValueTag tag) {
-    switch (tag) {
-    case ValueTag::Int8:
-        return has(1) ? m_in.i8() : 0;
-    case ValueTag::Int16:
-        return has(2) ? m_in.i16() : 0;
-    case ValueTag::Int32:
-        return has(4) ? m_in.i32() : 0;
-    case ValueTag::Int64:
-        return has(8) ? m_in.i64() : 0;
-    default:
-        return 0;
-    }
-}
-
-bool ObjectStreamReader::readStringPayload(ValueTag tag, std::string& text) {
-    switch (tag) {
-    case ValueTag::String:
-        text = shortString();
-        return true;
-    case ValueTag::LongString: {
-        const std::uint32_t length = has(4) ? m_in.u32() : 0;
-        text = bytesText(length);
-        return true;
-    }
-    case ValueTag::Utf8String: {
-        const std::uint32_t length = has(4) ? m_in.u32() : 0;
-        text = StreamText::fromUtf8(bytesText(length));
-        return true;
-    }
-    case ValueTag::WideString: {
-        const std::uint32_t count = has(4) ? m_in.u32() : 0;
-        if (m_failed || count > m_in.remaining() / 2) {
-            fail(std::string(kStreamReadError));
-            return true;
-        }
-        std::u16string units(count, u'\0');
-        for (char16_t& unit : units)
-            unit = m_in.u16();
-        text = StreamText::fromUtf16(units);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void ObjectStreamReader::skipValue(ValueTag tag, int depth) {
-    if (m_failed)
-        return;
-    if (depth > kMaxDepth) {
-        fail(std::string(kNestingTooDeep));
-        return;
-    }
-    switch (tag) {
-    case ValueTag::EndOfList:
-    case ValueTag::False:
-    case ValueTag::True:
-    case ValueTag::Nil:
-        return;
-    case ValueTag::List:
-        while (!m_failed && peekByte() != 0)
-            skipValue(readTag(), depth + 1);
-        u8();
-        return;
-    case ValueTag::Int8:
-    case ValueTag::Int16:
-    case ValueTag::Int32:
-    case ValueTag::Int64:
-        readIntegerPayload(tag);
-        return;
-    case ValueTag::Extended:
-        bytesText(10);
-        return;
-    case ValueTag::Single:
-        bytesText(4);
-        return;
-    case ValueTag::Currency:
-    case ValueTag::Date:
-        bytesText(8);
-        return;
-    case ValueTag::String:
-    case ValueTag::Ident:
-        shortString();
-        return;
-    case ValueTag::LongString:
-    case ValueTag::Utf8String:
-    case ValueTag::Binary: {
-        const std::uint32_t length = has(4) ? m_in.u32() : 0;
-        if (has(length))
-            m_in.skip(length);
-        return;
-    }
-    case ValueTag::WideString: {
-        const std::uint32_t count = has(4) ? m_in.u32() : 0;
-        if (!m_failed && count > m_in.remaining() / 2)
-            fail(std::string(kStreamReadError));
-        else if (!m_failed)
-            m_in.skip(std::size_t{count} * 2);
-        return;
-    }
-    case ValueTag::Set:
-        while (!m_failed && !shortString().empty()) {
-        }
-        return;
-    case ValueTag::Collection:
-        while (!m_failed && peekByte() != 0) {
-            ValueTag itemTag = readTag();
-            if (isIntegerTag(itemTag)) {
-                readIntegerPayload(itemTag);
-                itemTag = readTag();
-            }
-            if (m_failed)
-                return;
-            if (itemTag != ValueTag::List) {
-                fail(std::string(kInvalidPropertyValue));
-                return;
-            }
-            while (!m_failed && peekByte() != 0) {
-                shortString();
-                skipValue(readTag(), depth + 1);
-            }
-            u8();
-        }
-        u8();
-        return;
-    }
+TaggedValue ObjectStreamReader::readPayload(ValueTag tag) {
+    return walk([&](TaggedValueWalker& walker) { return walker.readPayload(tag, m_tagOffset, 0); });
 }
 
 void ObjectStreamReader::skipThenFail(ValueTag tag, std::string message) {
-    skipValue(tag, 0);
+    readPayload(tag);
     fail(std::move(message));
 }
 
@@ -221,7 +129,7 @@ std::int32_t ObjectStreamReader::readInteger() {
         skipThenFail(tag, std::string(kInvalidPropertyValue));
         return 0;
     }
-    return static_cast<std::int32_t>(readIntegerPayload(tag));
+    return static_cast<std::int32_t>(readPayload(tag).integer);
 }
 
 std::int64_t ObjectStreamReader::readInt64() {
@@ -232,18 +140,17 @@ std::int64_t ObjectStreamReader::readInt64() {
         skipThenFail(tag, std::string(kInvalidPropertyValue));
         return 0;
     }
-    return readIntegerPayload(tag);
+    return readPayload(tag).integer;
 }
 
 std::string ObjectStreamReader::readString() {
     const ValueTag tag = readTag();
     if (m_failed)
         return {};
+    const TaggedValue value = readPayload(tag);
     std::string text;
-    if (!readStringPayload(tag, text)) {
-        skipThenFail(tag, std::string(kInvalidPropertyValue));
-        return {};
-    }
+    if (!m_failed && !stringText(value, text))
+        fail(std::string(kInvalidPropertyValue));
     return m_failed ? std::string() : text;
 }
 
@@ -254,7 +161,7 @@ bool ObjectStreamReader::readBoolean() {
     if (tag == ValueTag::True)
         return true;
     // Any other value is false; skip it whole so the next entry is read from its start.
-    skipValue(tag, 0);
+    readPayload(tag);
     return false;
 }
 
@@ -264,7 +171,7 @@ std::string ObjectStreamReader::readIdent() {
         return {};
     switch (tag) {
     case ValueTag::Ident:
-        return shortString();
+        return readPayload(tag).text();
     case ValueTag::False:
         return "False";
     case ValueTag::True:
@@ -336,10 +243,9 @@ void ObjectStreamReader::readPrefix() {
     const ValueTag tag = readTag();
     if (m_failed)
         return;
-    if (isIntegerTag(tag))
-        readIntegerPayload(tag);
-    else
-        skipThenFail(tag, std::string(kInvalidPropertyValue));
+    const TaggedValue position = readPayload(tag);
+    if (!isIntegerTag(position.tag))
+        fail(std::string(kInvalidPropertyValue));
 }
 
 bool ObjectStreamReader::readObjectBody(PersistentComponent& object,
@@ -434,11 +340,11 @@ void ObjectStreamReader::readPropertyPath(Persistent& root, const std::string& p
         skipThenFail(tag, std::string(kInvalidPropertyValue));
         return;
     }
-    const std::uint32_t length = has(4) ? m_in.u32() : 0;
-    if (!has(length))
+    const TaggedValue value = readPayload(tag);
+    if (m_failed)
         return;
-    const std::size_t payloadStart = m_in.offset();
-    base::ByteReader payload(m_in.bytes(length));
+    const std::size_t payloadStart = value.payloadOffset;
+    base::ByteReader payload(value.payload);
     extra->readBinary(*current, payload);
     if (!payload.ok()) {
         const base::Error& error = payload.error();
@@ -453,46 +359,44 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
     const ValueTag tag = readTag();
     if (m_failed)
         return;
+    // The value is read whole before its tag is checked against the
+    // property, so that a value of the wrong kind is skipped before the failure.
+    const TaggedValue value = readPayload(tag);
+    if (m_failed)
+        return;
     const std::string invalid(kInvalidPropertyValue);
 
     switch (property.kind) {
     case PropertyKind::Integer: {
-        std::int64_t value = 0;
+        std::int64_t integer = 0;
         if (isIntegerTag(tag)) {
-            value = readIntegerPayload(tag);
+            integer = value.integer;
         } else if (tag == ValueTag::Ident && property.constants != nullptr) {
-            const std::string name = shortString();
-            if (m_failed)
-                return;
-            const auto named = property.constants->valueOf(name);
+            const auto named = property.constants->valueOf(value.text());
             if (!named) {
                 fail(invalid);
                 return;
             }
-            value = *named;
+            integer = *named;
         } else {
-            skipThenFail(tag, invalid);
+            fail(invalid);
             return;
         }
-        if (!m_failed)
-            property.setOrdinal(object, truncateOrdinal(value, property.ordinalType));
+        property.setOrdinal(object, truncateOrdinal(integer, property.ordinalType));
         return;
     }
-    case PropertyKind::Int64: {
+    case PropertyKind::Int64:
         if (!isIntegerTag(tag) && tag != ValueTag::Int64) {
-            skipThenFail(tag, invalid);
+            fail(invalid);
             return;
         }
-        const std::int64_t value = readIntegerPayload(tag);
-        if (!m_failed)
-            property.setOrdinal(object, value);
+        property.setOrdinal(object, value.integer);
         return;
-    }
     case PropertyKind::Enumeration: {
         std::string name;
         switch (tag) {
         case ValueTag::Ident:
-            name = shortString();
+            name = value.text();
             break;
         case ValueTag::False:
             name = "False";
@@ -507,11 +411,9 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
             name = "Null";
             break;
         default:
-            skipThenFail(tag, invalid);
+            fail(invalid);
             return;
         }
-        if (m_failed)
-            return;
         for (std::size_t ordinal = 0; ordinal < property.memberNames.size(); ++ordinal) {
             if (sameName(property.memberNames[ordinal], name)) {
                 property.setOrdinal(object, static_cast<std::int64_t>(ordinal));
@@ -523,12 +425,12 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
     }
     case PropertyKind::Set: {
         if (tag != ValueTag::Set) {
-            skipThenFail(tag, invalid);
+            fail(invalid);
             return;
         }
         std::uint32_t bits = 0;
         bool unknown = false;
-        for (std::string name = shortString(); !m_failed && !name.empty(); name = shortString()) {
+        for (const std::string& name : value.members) {
             bool found = false;
             for (std::size_t bit = 0; bit < property.memberNames.size() && bit < 32; ++bit) {
                 if (sameName(property.memberNames[bit], name)) {
@@ -539,8 +441,6 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
             }
             unknown = unknown || !found;
         }
-        if (m_failed)
-            return;
         if (unknown) {
             fail(invalid);
             return;
@@ -549,35 +449,28 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
         return;
     }
     case PropertyKind::Float: {
-        double value = 0;
+        double number = 0;
         if (tag == ValueTag::Extended) {
-            if (!has(ExtendedFloat::kSize))
-                return;
-            const auto bytes = m_in.bytes(ExtendedFloat::kSize);
-            const ExtendedFloat extended =
-                ExtendedFloat::fromBytes(std::span<const std::uint8_t, ExtendedFloat::kSize>(bytes.data(), ExtendedFloat::kSize));
-            value = property.floatType == FloatType::Single ? extended.toFloat() : extended.toDouble();
+            const ExtendedFloat extended = ExtendedFloat::fromBytes(
+                std::span<const std::uint8_t, ExtendedFloat::kSize>(value.payload.data(), ExtendedFloat::kSize));
+            number = property.floatType == FloatType::Single ? extended.toFloat() : extended.toDouble();
         } else if (isIntegerTag(tag) || tag == ValueTag::Int64) {
-            const std::int64_t integer = readIntegerPayload(tag);
-            value = property.floatType == FloatType::Single ? static_cast<double>(static_cast<float>(integer))
-                                                            : static_cast<double>(integer);
+            number = property.floatType == FloatType::Single ? static_cast<double>(static_cast<float>(value.integer))
+                                                             : static_cast<double>(value.integer);
         } else {
-            skipThenFail(tag, invalid);
+            fail(invalid);
             return;
         }
-        if (!m_failed)
-            property.setFloat(object, value);
+        property.setFloat(object, number);
         return;
     }
     case PropertyKind::Char:
     case PropertyKind::String: {
         std::string text;
-        if (!readStringPayload(tag, text)) {
-            skipThenFail(tag, invalid);
+        if (!stringText(value, text)) {
+            fail(invalid);
             return;
         }
-        if (m_failed)
-            return;
         if (property.kind == PropertyKind::Char) {
             if (text.size() > 1) {
                 fail(invalid);
@@ -594,12 +487,12 @@ void ObjectStreamReader::readPropertyValue(Persistent& object, const PropertyDes
     case PropertyKind::Object:
         // Nested objects are written as their own properties; a null, a
         // collection or a reference by name never occurs in the system's records.
-        skipThenFail(tag, invalid);
+        fail(invalid);
         return;
     case PropertyKind::Event:
         // No handler can be named by a record; nil unbinds, which leaves nothing to do.
         if (tag != ValueTag::Nil)
-            skipThenFail(tag, invalid);
+            fail(invalid);
         return;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pageframework/TaggedValueWalker.h"
 #include "pageframework/ValueTag.h"
 
 #include "base/ByteReader.h"
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kvx::pageframework {
@@ -65,11 +67,12 @@ private:
     std::uint8_t peekByte();
     std::string shortString();
     std::string bytesText(std::size_t count);
+    // Runs step over a copy of the input and takes over where it stopped or how it failed.
+    template <class Step>
+    auto walk(Step&& step) -> std::invoke_result_t<Step, TaggedValueWalker&>;
     ValueTag readTag();
-    std::int64_t readIntegerPayload(ValueTag tag);
-    // The text of a string value whose tag was read; false for other tags.
-    bool readStringPayload(ValueTag tag, std::string& text);
-    void skipValue(ValueTag tag, int depth);
+    // The rest of the value whose tag readTag read last, nested values skipped.
+    TaggedValue readPayload(ValueTag tag);
     void skipThenFail(ValueTag tag, std::string message);
 
     void readPrefix();
@@ -84,6 +87,7 @@ private:
     bool m_failed = false;
     std::string m_message;
     std::size_t m_errorOffset = 0;
+    std::size_t m_tagOffset = 0;
 };
 
 } // namespace kvx::pageframework

@@ -3,10 +3,12 @@
 
 #include "DocumentFixtures.h"
 
+#include "headers/TIntestazione.h"
 #include "pageframework/ObjectStream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -310,6 +312,81 @@ TEST(PageRecord, EveryTruncationIsAnErrorNotACrash) {
             base::ByteReader in({good.data(), size});
             EXPECT_FALSE(read.ReadPageRecord(in).ok());
         }
+    }
+}
+
+// Notes what a page record reader shows it and skips the parts' records.
+class FieldLog : public PageRecordObserver {
+public:
+    std::vector<std::string> lines;
+
+    void field(std::size_t offset, std::string_view name, const std::string& value) override {
+        lines.push_back(std::to_string(offset) + " " + std::string(name) + " = " + value);
+    }
+    void part(PagePart part, TPAGEKIND kind, base::ByteReader& in) override {
+        lines.push_back(std::to_string(in.offset()) + " part " + std::to_string(int(part)) + " of kind " +
+                        std::to_string(int(kind)));
+        if (part != PagePart::Main) {
+            headers::TIntestazione cells;
+            (void)pageframework::ReadObject(in, cells);
+        }
+    }
+};
+
+TEST(PageRecord, AnObserverSeesEveryFieldAtItsOffsetAndReadsTheParts) {
+    const std::vector<std::uint8_t> grid = gridRecord();
+    const std::vector<std::uint8_t> record = recordHead(2, 7)
+                                                 .logicalFont(-13, 700, 1, 0, "Arial")
+                                                 .i32(0x000000FF)
+                                                 .shortString("&N")
+                                                 .shortString("")
+                                                 .raw(grid)
+                                                 .raw(grid)
+                                                 .bytes();
+    const std::vector<std::string> expected = {
+        "0 record version = 2",
+        "2 ZoomPercent = 50",
+        "6 MarginsMm = 20, 15, 10, 5 (left, top, right, bottom)",
+        "22 ShowMargin = 1",
+        "23 AltezzaIntestazione = 12",
+        "27 Altezzapiepagina = 8",
+        "31 printerorientation = 1 poLandscape",
+        "32 PAGEKIND = 7",
+        "33 pagename = 8 \"Pagina \xC3\xA8\"",
+        "42 infofont = height -13, width 0, escapement 0, orientation 0, weight 700, italic 1, underline 0, "
+        "strike-out 0, charset 0, output precision 0, clip precision 0, quality 0, pitch and family 0, face "
+        "\"Arial\"",
+        "102 infofont colour = clRed (0x000000FF)",
+        "106 informazioni_up = 2 \"&N\"",
+        "109 informazioni_down = 0 \"\"",
+        "110 part 0 of kind 7",
+        std::to_string(110 + grid.size()) + " part 1 of kind 7",
+        std::to_string(110 + 2 * grid.size()) + " part 2 of kind 7",
+    };
+
+    TWPPage page;
+    const pageframework::TMetaobj* header = &page.Header();
+    FieldLog log;
+    base::ByteReader in(record);
+    ASSERT_TRUE(page.ReadPageRecord(in, &log).ok());
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(&page.Header(), header);
+    EXPECT_EQ(page.pagename, "Pagina \xE8");
+
+    // Cut short, the observer sees the fields read whole before the cut and
+    // the reader fails where the cut field starts.
+    for (std::size_t size = 0; size < 110; ++size) {
+        SCOPED_TRACE(size);
+        FieldLog cutLog;
+        TWPPage cutPage;
+        base::ByteReader cutIn({record.data(), size});
+        ASSERT_FALSE(cutPage.ReadPageRecord(cutIn, &cutLog).ok());
+        ASSERT_LT(cutLog.lines.size(), expected.size());
+        const std::size_t next = std::stoul(expected[cutLog.lines.size()]);
+        EXPECT_LE(next, size);
+        EXPECT_TRUE(std::equal(cutLog.lines.begin(), cutLog.lines.end(), expected.begin()));
+        EXPECT_GE(cutIn.error().offset, next);
     }
 }
 
