@@ -2,6 +2,7 @@
 #include "render/SheetPainting.h"
 
 #include "base/FileHelpers.h"
+#include "base/OutputFile.h"
 #include "base/TextEncoding.h"
 #include "output/EmfCanvas.h"
 #include "output/PdfCanvas.h"
@@ -11,6 +12,7 @@
 #include "render/QtTextMetrics.h"
 #include "render/RenderSetup.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -19,8 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 
 namespace kvx::render {
 
@@ -35,9 +36,7 @@ namespace {
 
 constexpr std::int32_t kMaxImageDpi = 2400;
 constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
-constexpr const char* kTemporarySuffix = ".kvxpart";
 
-QString qtPath(const std::string& path) { return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())); }
 
 QString qtText(std::string_view text) {
     const std::string utf8 = base::cp1252ToUtf8(text);
@@ -46,26 +45,18 @@ QString qtText(std::string_view text) {
 
 base::Error cannotWrite(const std::string& path) { return base::Error{"cannot write \"" + path + "\"", 0}; }
 
-base::Result<void> writeBytes(std::span<const std::uint8_t> bytes, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return cannotWrite(path);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file || bytes.empty())
-        return cannotWrite(path);
-    return {};
-}
+using Bytes = std::vector<std::uint8_t>;
 
-base::Result<void> writePdf(std::span<const PageSheet> sheets, const std::string& path, const OutputOptions& options) {
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes drawPdf(std::span<const PageSheet> sheets, const OutputOptions& options) {
     output::PdfDocument document(sharedPdfFaces());
     for (const Sheet& sheet : sheets)
         output::addSheetPage(document, sheet, sharedTextMetrics());
-    const std::string file = document.finish(options.title);
-    return writeBytes({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, path);
+    return bytesOf(document.finish(options.title));
 }
 
-base::Result<void> writePng(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
+base::Result<Bytes> drawPng(const Sheet& sheet, const OutputOptions& options) {
     const PrinterProfile& printer = sheet.printer;
     const double scaleX = static_cast<double>(options.dpi) / printer.dpiX();
     const double scaleY = static_cast<double>(options.dpi) / printer.dpiY();
@@ -85,16 +76,17 @@ base::Result<void> writePng(const Sheet& sheet, const std::string& path, const O
         painter.setRenderHint(QPainter::TextAntialiasing);
         paintSheet(painter, sheet, scaleX, scaleY);
     }
-    const std::vector<std::uint8_t> png =
-        output::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-                  static_cast<std::size_t>(image.bytesPerLine()) / 4, options.dpi);
-    return writeBytes(png, path);
+    return output::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+                             static_cast<std::size_t>(image.bytesPerLine()) / 4, options.dpi);
 }
 
-base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
+base::Result<Bytes> drawSvg(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
     const PrinterProfile& printer = sheet.printer;
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setFileName(qtPath(path));
+    generator.setOutputDevice(&buffer);
     generator.setTitle(qtText(options.title));
     generator.setDescription(QStringLiteral("KVX Reader"));
     generator.setResolution(printer.dpiY());
@@ -106,16 +98,23 @@ base::Result<void> writeSvg(const Sheet& sheet, const std::string& path, const O
     paintSheet(painter, sheet, 1, 1);
     if (!painter.end())
         return cannotWrite(path);
-    return {};
+    return Bytes(picture.begin(), picture.end());
 }
 
-base::Result<void> writeEmf(const Sheet& sheet, const std::string& path, const OutputOptions& options) {
-    return writeBytes(output::writeSheetEmf(sheet, sharedTextMetrics(), options.title), path);
-}
-
-void removeQuietly(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+// The bytes of the file of sheet index (of every sheet, for a PDF).
+base::Result<Bytes> drawFile(std::span<const PageSheet> sheets, std::size_t index, const std::string& path,
+                             const OutputOptions& options) {
+    switch (options.format) {
+    case OutputFormat::Pdf:
+        return drawPdf(sheets, options);
+    case OutputFormat::Png:
+        return drawPng(sheets[index], options);
+    case OutputFormat::Svg:
+        return drawSvg(sheets[index], path, options);
+    case OutputFormat::Emf:
+        return output::writeSheetEmf(sheets[index], sharedTextMetrics(), options.title);
+    }
+    return cannotWrite(path);
 }
 
 } // namespace
@@ -160,51 +159,24 @@ base::Result<std::vector<std::string>> writeSheets(std::span<const PageSheet> sh
     for (const std::string& name : names)
         if (base::Result<void> usable = base::checkOutputFile(name); !usable)
             return usable.error();
-    std::vector<std::string> temporaries;
-    const auto discard = [&temporaries]() {
-        for (const std::string& temporary : temporaries)
-            removeQuietly(temporary);
-    };
+    // Each file is drawn into memory and written under a fresh temporary
+    // name; all of them move into place once every one is written.
+    std::vector<std::unique_ptr<base::OutputFile>> files;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        temporaries.push_back(names[i] + kTemporarySuffix);
-        const std::string& temporary = temporaries.back();
-        if (!std::ofstream(temporary, std::ios::binary | std::ios::trunc)) {
-            temporaries.pop_back();
-            discard();
+        base::Result<Bytes> drawn = drawFile(sheets, i, names[i], options);
+        if (!drawn)
+            return drawn.error();
+        if (drawn->empty())
             return cannotWrite(names[i]);
-        }
-        base::Result<void> written;
-        switch (options.format) {
-        case OutputFormat::Pdf:
-            written = writePdf(sheets, temporary, options);
-            break;
-        case OutputFormat::Png:
-            written = writePng(sheets[i], temporary, options);
-            break;
-        case OutputFormat::Svg:
-            written = writeSvg(sheets[i], temporary, options);
-            break;
-        case OutputFormat::Emf:
-            written = writeEmf(sheets[i], temporary, options);
-            break;
-        }
-        if (!written.ok()) {
-            discard();
-            base::Error error = written.error();
-            // Name the file the caller asked for, not the temporary one.
-            if (const std::size_t at = error.message.find(temporary); at != std::string::npos)
-                error.message.replace(at, temporary.size(), names[i]);
-            return error;
-        }
+        auto file = std::make_unique<base::OutputFile>(names[i]);
+        if (base::Result<void> opened = file->open(); !opened)
+            return opened.error();
+        file->write(*drawn);
+        files.push_back(std::move(file));
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::error_code failed;
-        std::filesystem::rename(temporaries[i], names[i], failed);
-        if (failed) {
-            discard();
-            return cannotWrite(names[i]);
-        }
-    }
+    for (const std::unique_ptr<base::OutputFile>& file : files)
+        if (base::Result<void> committed = file->commit(); !committed)
+            return committed.error();
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include "base/Separators.h"
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -19,11 +20,11 @@ struct CommandOutcome {
     std::string err;
 };
 
-using Command = int (*)(const Arguments&, std::ostream&, std::ostream&);
+using Command = std::function<int(const Arguments&, std::ostream&, std::ostream&)>;
 
 // Runs a subcommand in process with a decimal separator; the separators it
 // sets are put back afterwards.
-inline CommandOutcome runCommand(Command command, const std::vector<std::string>& args, char separator = '.') {
+inline CommandOutcome runCommand(const Command& command, const std::vector<std::string>& args, char separator = '.') {
     base::ScopedDecimalSeparator keep(separator);
     std::ostringstream out;
     std::ostringstream err;

@@ -4,6 +4,8 @@
 
 #include "CommandSupport.h"
 
+#include "render/QtSheetOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,12 +87,15 @@ TEST(SubcommandUsage, EverySubcommandPrintsItsOwnTable) {
     for (const Subcommand& subcommand : kvx::cli::subcommands()) {
         const std::string name(subcommand.spec->name);
         SCOPED_TRACE(name);
-        const auto help = kvx::cli::testing::runCommand(subcommand.run, {"--help"});
+        const auto run = [&subcommand](const kvx::cli::Arguments& args, std::ostream& out, std::ostream& err) {
+            return kvx::cli::runSubcommand(subcommand, args, out, err, kvx::render::sharedSheetOutput());
+        };
+        const auto help = kvx::cli::testing::runCommand(run, {"--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out, kvx::cli::commandHelp(*subcommand.spec));
         EXPECT_EQ(help.err, "");
 
-        const auto unknown = kvx::cli::testing::runCommand(subcommand.run, {"--no-such-option=1"});
+        const auto unknown = kvx::cli::testing::runCommand(run, {"--no-such-option=1"});
         EXPECT_EQ(unknown.status, 2);
         EXPECT_EQ(unknown.out, "");
         EXPECT_EQ(unknown.err, name + ": unknown option --no-such-option\n" + kvx::cli::commandUsage(*subcommand.spec));
@@ -100,7 +105,7 @@ TEST(SubcommandUsage, EverySubcommandPrintsItsOwnTable) {
             requiresSomething = requiresSomething || (option->required && option->forms == 0);
         if (!requiresSomething)
             continue;
-        const auto nothing = kvx::cli::testing::runCommand(subcommand.run, {});
+        const auto nothing = kvx::cli::testing::runCommand(run, {});
         EXPECT_EQ(nothing.status, 2);
         EXPECT_TRUE(nothing.err.starts_with(name + ": ")) << nothing.err;
         EXPECT_TRUE(nothing.err.ends_with(kvx::cli::commandUsage(*subcommand.spec))) << nothing.err;
