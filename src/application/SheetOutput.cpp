@@ -1,13 +1,11 @@
 #include "application/SheetOutput.h"
 
-#include <cctype>
+#include "base/AsciiText.h"
 
 namespace kvx::application {
 
 std::optional<OutputFormat> outputFormatFromName(std::string_view name) {
-    std::string lower;
-    for (const char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = base::toLowerAscii(name);
     if (lower == "pdf")
         return OutputFormat::Pdf;
     if (lower == "png")

@@ -1,5 +1,7 @@
 #include "output/FontMapping.h"
 
+#include "base/AsciiText.h"
+
 #include <cctype>
 
 namespace kvx::output {
@@ -29,21 +31,11 @@ constexpr FontFaceMapping kFontTable[] = {
     {"Liberation Mono", "Liberation Mono", "Courier New"},
 };
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const FontFaceMapping* findFontMapping(std::string_view family) {
     for (const FontFaceMapping& row : kFontTable) {
-        if (equalIgnoringCase(row.familyName, family))
+        if (base::equalsIgnoringCase(row.familyName, family))
             return &row;
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #include "render/PrintQueue.h"
 
+#include "base/FileHelpers.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,11 +32,11 @@ base::Result<void> sendPdfToPrintQueue(const std::string& pdfPath, const std::st
     const int spawned = posix_spawnp(&child, "lp", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return base::Error{std::string("cannot run lp: ") + std::strerror(spawned), 0};
+        return base::Error{"cannot run lp: " + base::fileErrorText(spawned), 0};
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR)
-            return base::Error{std::string("lp: ") + std::strerror(errno), 0};
+            return base::Error{"lp: " + base::fileErrorText(errno), 0};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return base::Error{"lp could not print to the queue \"" + queue + "\"", 0};
