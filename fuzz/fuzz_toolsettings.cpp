@@ -3,6 +3,7 @@
 // is written back and must read again to the same state. Damaged files are
 // expected outcomes; crashes, leaks, undefined behaviour and unstable round
 // trips are not.
+#include "base/ByteReader.h"
 #include "tools/ConverterState.h"
 #include "tools/NormalizerChoice.h"
 
@@ -24,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     kvx::tools::NormalizerChoice choice({"Tempo[s]", "Pressione[bar]"});
-    if (choice.ReadFrom(bytes)) {
+    kvx::base::ByteReader choiceIn(bytes);
+    if (choice.readFrom(choiceIn)) {
         kvx::base::ByteWriter choiceOut;
         choice.WriteTo(choiceOut);
         kvx::tools::NormalizerChoice reread({"Tempo[s]", "Pressione[bar]"});
-        if (!reread.ReadFrom(choiceOut.data()) || reread.Chosen != choice.Chosen || reread.Degree != choice.Degree ||
+        kvx::base::ByteReader rereadIn(choiceOut.data());
+        if (!reread.readFrom(rereadIn) || reread.Chosen != choice.Chosen || reread.Degree != choice.Degree ||
             reread.Resolution != choice.Resolution)
             std::abort();
     }
