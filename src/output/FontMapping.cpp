@@ -2,7 +2,6 @@
 
 #include "base/AsciiText.h"
 
-#include <cctype>
 
 namespace kvx::output {
 
